@@ -1,0 +1,4 @@
+// PLACEHOLDER: the explode effect replaces this file.
+#include "explode/piece_list.h"
+
+void destroyAllPieces() {}

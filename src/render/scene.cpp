@@ -1,0 +1,4 @@
+// PLACEHOLDER: the scene set-up replaces this file.
+#include "render/scene.h"
+
+void setupScene() {}

@@ -1,0 +1,51 @@
+#include "support/xvfb_server.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+XvfbServer::XvfbServer(int width, int height) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return;
+    serverPid = fork();
+    if (serverPid == 0) {
+        close(pipeEnds[0]);
+        std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        std::string displayFd = std::to_string(pipeEnds[1]);
+        // -noreset keeps the root window's picture when the last client disconnects.
+        execlp("Xvfb", "Xvfb", "-displayfd", displayFd.c_str(), "-screen", "0", screen.c_str(),
+               "-noreset", "-nolisten", "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    if (serverPid < 0) {
+        close(pipeEnds[0]);
+        return;
+    }
+    // Xvfb writes the display number followed by a newline once it is ready.
+    std::string number;
+    char c;
+    ssize_t got;
+    while ((got = read(pipeEnds[0], &c, 1)) == 1 || (got < 0 && errno == EINTR)) {
+        if (got == 1 && c == '\n')
+            break;
+        if (got == 1)
+            number += c;
+    }
+    close(pipeEnds[0]);
+    if (!number.empty())
+        displayName = ":" + number;
+}
+
+XvfbServer::~XvfbServer() {
+    if (serverPid > 0) {
+        kill(serverPid, SIGTERM);
+        int status;
+        while (waitpid(serverPid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+}

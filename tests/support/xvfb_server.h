@@ -1,0 +1,25 @@
+// A private Xvfb for one test: its own screen size and root picture, so that tests which look at
+// the desktop can run side by side without seeing each other's windows.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+class XvfbServer {
+  public:
+    // Starts Xvfb on a free display number with one screen of width x height at depth 24 and
+    // waits until it accepts connections. started() tells whether it came up.
+    XvfbServer(int width, int height);
+    ~XvfbServer();
+
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    bool started() const { return !displayName.empty(); }
+    // The display name, such as ":12".
+    const std::string& display() const { return displayName; }
+
+  private:
+    pid_t serverPid = -1;
+    std::string displayName;
+};
