@@ -1,4 +1,0 @@
-// PLACEHOLDER: the explode effect replaces this file.
-#include "explode/piece_list.h"
-
-void destroyAllPieces() {}
