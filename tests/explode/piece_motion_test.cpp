@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RestCase{"TowardsTheViewer", {0, 0, 69}, 34, {0, 0, 275.8f}},
                       RestCase{"Backwards", {0, 0, -30}, 30, {0, 0, -119.8f}},
                       RestCase{"Sideways", {29, -30, 0}, 30, {115.8f, -119.8f, 0}}),
-    [](const ::testing::TestParamInfo<RestCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RestCase>& param) { return std::string(param.param.name); });
 
 // A component of exactly +-0.05 survives its update; the next one stops it.
 class DeadBandEdgeTest : public ExplodeTest, public ::testing::WithParamInterface<float> {};
@@ -76,8 +76,8 @@ TEST_P(DeadBandEdgeTest, ExactlyTheBandIsNotZeroed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSigns, DeadBandEdgeTest, ::testing::Values(0.05f, -0.05f),
-                         [](const ::testing::TestParamInfo<float>& info) {
-                             return std::string(info.param > 0 ? "Positive" : "Negative");
+                         [](const ::testing::TestParamInfo<float>& param) {
+                             return std::string(param.param > 0 ? "Positive" : "Negative");
                          });
 
 TEST_F(PieceMotionTest, InsideTheBandRestsAtOnceButStillTurns) {
