@@ -4,6 +4,7 @@
 #include "platform/gdi/area_average.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/x11_display.h"
+#include "platform/x11/x11_error_trap.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -60,17 +61,17 @@ bool grabShared(Display* display, Window root, int width, int height, RootImage&
     grab.image->data = grab.segment.shmaddr;
     grab.segment.readOnly = False;
     X11ErrorTrap trap(display);
-    if (!XShmAttach(display, &grab.segment) || trap.failed())
+    if (!XShmAttach(display, &grab.segment) || trap.check() != 0)
         return false;
     grab.shared = true;
-    return XShmGetImage(display, root, grab.image, 0, 0, AllPlanes) && !trap.failed();
+    return XShmGetImage(display, root, grab.image, 0, 0, AllPlanes) && trap.check() == 0;
 }
 
 bool grabPlain(Display* display, Window root, int width, int height, RootImage& grab) {
     X11ErrorTrap trap(display);
     grab.image = XGetImage(display, root, 0, 0, static_cast<unsigned>(width),
                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    return grab.image != nullptr && !trap.failed();
+    return grab.image != nullptr && trap.check() == 0;
 }
 
 // The shift of an 8-bit channel mask, or -1 when the mask is not 8 bits on a byte boundary.
