@@ -61,6 +61,13 @@ class ScreenshotProperty : public ::testing::Test {
         XDestroyImage(image);
         return pixmap;
     }
+    // The call under test; afterwards any error it left unanswered would reach countError.
+    bool read(Window from, RgbPicture& picture) {
+        bool found = x11ReadScreenshot(display, from, picture);
+        XSetErrorHandler(countError);
+        XSync(display, False);
+        return found;
+    }
     void setProperty(Atom type, int format, unsigned long value) {
         XChangeProperty(display, window, property, type, format, PropModeReplace,
                         reinterpret_cast<unsigned char*>(&value), 1);
@@ -75,7 +82,7 @@ TEST_F(ScreenshotProperty, PictureComesOutExactly) {
     Pixmap pixmap = knownPixmap(48, 32);
     setProperty(XA_PIXMAP, 32, pixmap);
     RgbPicture picture;
-    ASSERT_TRUE(x11ReadScreenshot(display, window, picture));
+    ASSERT_TRUE(read(window, picture));
     ASSERT_EQ(picture.width, 48);
     ASSERT_EQ(picture.height, 32);
     for (int y = 0; y < 32; ++y) {
@@ -99,21 +106,21 @@ TEST_F(ScreenshotProperty, AVanishedPixmapIsNone) {
     XSync(display, False);
     RgbPicture picture;
     picture.width = 3;
-    EXPECT_FALSE(x11ReadScreenshot(display, window, picture));
+    EXPECT_FALSE(read(window, picture));
     EXPECT_EQ(picture.width, 3);
 }
 
 TEST_F(ScreenshotProperty, NoOrForeignPropertyIsNone) {
     RgbPicture picture;
-    EXPECT_FALSE(x11ReadScreenshot(display, window, picture));
+    EXPECT_FALSE(read(window, picture));
     Pixmap pixmap = knownPixmap(8, 8);
     setProperty(XA_CARDINAL, 32, pixmap);
-    EXPECT_FALSE(x11ReadScreenshot(display, window, picture));
+    EXPECT_FALSE(read(window, picture));
     setProperty(XA_PIXMAP, 8, 0);
-    EXPECT_FALSE(x11ReadScreenshot(display, window, picture));
+    EXPECT_FALSE(read(window, picture));
     // A window id that is no pixmap at all.
     setProperty(XA_PIXMAP, 32, window);
-    EXPECT_FALSE(x11ReadScreenshot(display, window, picture));
+    EXPECT_FALSE(read(window, picture));
     XFreePixmap(display, pixmap);
 }
 
@@ -122,7 +129,7 @@ TEST_F(ScreenshotProperty, AVanishedWindowIsNone) {
     XDestroyWindow(display, gone);
     XSync(display, False);
     RgbPicture picture;
-    EXPECT_FALSE(x11ReadScreenshot(display, gone, picture));
+    EXPECT_FALSE(read(gone, picture));
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // request that may name a vanished window or pixmap runs under an X error trap.
 #include "platform/xscreensaver/x11_screenshot.h"
 
-#include "platform/xscreensaver/x11_error_trap.h"
+#include "platform/x11/x11_error_trap.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -26,7 +26,7 @@ Pixmap screenshotPixmap(Display* display, Window window) {
     int status = XGetWindowProperty(display, window, property, 0, 1, False, XA_PIXMAP, &type,
                                     &format, &count, &remaining, &data);
     Pixmap pixmap = None;
-    if (!trap.failed() && status == Success && type == XA_PIXMAP && format == 32 && count == 1)
+    if (!trap.check() != 0 && status == Success && type == XA_PIXMAP && format == 32 && count == 1)
         pixmap = static_cast<Pixmap>(*reinterpret_cast<unsigned long*>(data));
     if (data)
         XFree(data);
@@ -94,7 +94,7 @@ bool x11ReadScreenshot(Display* display, Window window, RgbPicture& picture) {
     unsigned int border = 0;
     unsigned int depth = 0;
     if (!XGetGeometry(display, pixmap, &root, &x, &y, &width, &height, &border, &depth) ||
-        trap.failed() || !pictureSizeAllowed(width, height))
+        trap.check() != 0 || !pictureSizeAllowed(width, height))
         return false;
     XVisualInfo visual;
     if (!XMatchVisualInfo(display, screenOfRoot(display, root), static_cast<int>(depth), TrueColor,
@@ -103,7 +103,7 @@ bool x11ReadScreenshot(Display* display, Window window, RgbPicture& picture) {
     auto destroyImage = [](XImage* image) { XDestroyImage(image); };
     std::unique_ptr<XImage, decltype(destroyImage)> image(
         XGetImage(display, pixmap, 0, 0, width, height, AllPlanes, ZPixmap), destroyImage);
-    if (!image || trap.failed())
+    if (!image || trap.check() != 0)
         return false;
     RgbPicture copied;
     copied.width = static_cast<int>(width);
