@@ -13,6 +13,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -199,12 +200,45 @@ TEST_F(ExplodePictureTest, LaterFramesShowPiecesFlyingTowardsTheViewer) {
     EXPECT_LT(depthAt(at), project(Float3(0, 0, 90)).depth);
 }
 
+struct WindowBox {
+    int left, top, right, bottom;
+    bool holds(int column, int row) const {
+        return column >= left && column <= right && row >= top && row <= bottom;
+    }
+};
+
+// The window rectangle that a cloud of the largest size drawn at a trail slot can cover.
+WindowBox cloudBox(const Float3& slot) {
+    constexpr float Half = 40.0f; // half the side of the largest cloud on an 80 x 80 cell
+    WindowBox box{ScreenWidth, ScreenHeight, -1, -1};
+    for (float dx : {-Half, Half})
+        for (float dy : {-Half, Half})
+            for (float dz : {-Half, Half}) {
+                const WindowPoint corner = project(Float3(slot.x + dx, slot.y + dy, slot.z + dz));
+                box.left = std::min(box.left, corner.column - 1);
+                box.right = std::max(box.right, corner.column + 1);
+                box.top = std::min(box.top, corner.row - 1);
+                box.bottom = std::max(box.bottom, corner.row + 1);
+            }
+    return box;
+}
+
 TEST_F(ExplodePictureTest, TrailsShowSparkCloudsBehindFlyingPieces) {
     constexpr int Frames = 25;
     // The same run twice, with trails on all along, and with them off in the last frame only.
     Settings.useTrails = 1;
     for (int frameNumber = 1; frameNumber < Frames; ++frameNumber)
         frame();
+    std::vector<WindowBox> trailBoxes;
+    for (std::size_t k = 0; k < pieceList.size(); ++k) {
+        const Piece& piece = *pieceList.at(k);
+        if (piece.resting)
+            continue;
+        for (int slot = 0; slot < piece.trailLength; ++slot)
+            if (piece.trail[slot].x > -10000 && piece.trail[slot].z < PictureDistance - 60)
+                trailBoxes.push_back(cloudBox(piece.trail[slot]));
+    }
+    ASSERT_FALSE(trailBoxes.empty());
     const Picture withTrails = frame();
 
     startRun();
@@ -214,18 +248,21 @@ TEST_F(ExplodePictureTest, TrailsShowSparkCloudsBehindFlyingPieces) {
     const Picture withoutTrails = frame();
 
     int sparkPixels = 0;
-    int darkened = 0;
+    int strayPixels = 0;
     for (int row = 0; row < ScreenHeight; ++row)
         for (int column = 0; column < ScreenWidth; ++column) {
             const Rgb on = withTrails.at(column, row);
             const Rgb off = withoutTrails.at(column, row);
-            if (on.red != off.red || on.green != off.green || on.blue != off.blue) {
-                ++sparkPixels;
-                darkened += isBlack(on) ? 1 : 0;
-            }
+            if (on.red == off.red && on.green == off.green && on.blue == off.blue)
+                continue;
+            ++sparkPixels;
+            const bool onATrail =
+                std::any_of(trailBoxes.begin(), trailBoxes.end(),
+                            [&](const WindowBox& box) { return box.holds(column, row); });
+            strayPixels += onATrail ? 0 : 1;
         }
     EXPECT_GT(sparkPixels, 50);
-    EXPECT_EQ(darkened, 0);
+    EXPECT_EQ(strayPixels, 0);
 }
 
 } // namespace
