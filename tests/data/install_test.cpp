@@ -39,9 +39,7 @@ class StagedInstall : public ::testing::Test {
         std::string command = "rm -rf '" + stage + "' '" + stage + ".log'";
         EXPECT_EQ(std::system(command.c_str()), 0);
     }
-    void SetUp() override {
-        ASSERT_EQ(installStatus, 0) << readText(stage + ".log");
-    }
+    void SetUp() override { ASSERT_EQ(installStatus, 0) << readText(stage + ".log"); }
     static std::string staged(const std::string& path) { return stage + path; }
 
     static std::string stage;
