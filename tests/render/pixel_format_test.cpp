@@ -22,7 +22,9 @@ struct FakeDevice {
 
 FakeDevice device;
 
-HDC fakeDeviceContext() { return reinterpret_cast<HDC>(&device); }
+HDC fakeDeviceContext() {
+    return reinterpret_cast<HDC>(&device);
+}
 
 PIXELFORMATDESCRIPTOR format(DWORD flags, BYTE colourBits, BYTE depthBits,
                              BYTE pixelType = PFD_TYPE_RGBA) {

@@ -21,7 +21,9 @@ struct CommandLineCase {
     const char* screenshot;
 };
 
-void PrintTo(const CommandLineCase& testCase, std::ostream* out) { *out << testCase.name; }
+void PrintTo(const CommandLineCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
 
 using M = ScrnsaveMode;
 
@@ -42,14 +44,28 @@ const CommandLineCase kCases[] = {
     {"password", {"/a", "1234"}, true, M::passwordChange, 0, 0, false, 0, ""},
     {"password_alone", {"/A"}, true, M::passwordChange, 0, 0, false, 0, ""},
     {"window_id", {"--window-id", "0x1e00007"}, true, M::configure, 0, 0x1e00007, false, 0, ""},
-    {"window_id_one_dash", {"-window-id", "31457287"}, true, M::configure, 0, 31457287, false, 0,
+    {"window_id_one_dash",
+     {"-window-id", "31457287"},
+     true,
+     M::configure,
+     0,
+     31457287,
+     false,
+     0,
      ""},
     {"window_id_equals", {"--window-id=0x10"}, true, M::configure, 0, 16, false, 0, ""},
     {"window_id_with_s", {"/s", "--window-id", "9"}, true, M::fullScreen, 0, 9, false, 0, ""},
     {"root", {"-root"}, true, M::configure, 0, 0, true, 0, ""},
     {"root_two_dashes", {"--root"}, true, M::configure, 0, 0, true, 0, ""},
-    {"frames_screenshot", {"/s", "--frames", "5", "--screenshot", "x.png"}, true, M::fullScreen, 0,
-     0, false, 5, "x.png"},
+    {"frames_screenshot",
+     {"/s", "--frames", "5", "--screenshot", "x.png"},
+     true,
+     M::fullScreen,
+     0,
+     0,
+     false,
+     5,
+     "x.png"},
     {"frames_equals", {"--frames=12", "/s"}, true, M::fullScreen, 0, 0, false, 12, ""},
     {"help", {"--help"}, true, M::help, 0, 0, false, 0, ""},
     {"help_after_s", {"/s", "-help"}, true, M::help, 0, 0, false, 0, ""},
@@ -82,7 +98,8 @@ TEST_P(CommandLineTest, ReadsTheCommand) {
     const CommandLineCase& testCase = GetParam();
     std::vector<const char*> argv = {"quorvane"};
     argv.insert(argv.end(), testCase.arguments.begin(), testCase.arguments.end());
-    const ScrnsaveParse parse = scrnsaveParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    const ScrnsaveParse parse =
+        scrnsaveParseCommandLine(static_cast<int>(argv.size()), argv.data());
     ASSERT_EQ(parse.ok, testCase.ok) << parse.error;
     if (!testCase.ok) {
         EXPECT_FALSE(parse.error.empty());
@@ -98,8 +115,8 @@ TEST_P(CommandLineTest, ReadsTheCommand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandLineTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<CommandLineCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<CommandLineCase>& param) {
+                             return std::string(param.param.name);
                          });
 
 TEST(CommandLineUsage, UsageIsOneLineNamingEveryOption) {

@@ -33,10 +33,14 @@ TEST(Threads, NiceValueTable) {
         int priority;
         int nice;
     } table[] = {
-        {THREAD_PRIORITY_LOWEST, 10},   {THREAD_PRIORITY_BELOW_NORMAL, 5},
-        {THREAD_PRIORITY_NORMAL, 0},    {THREAD_PRIORITY_ABOVE_NORMAL, -5},
-        {THREAD_PRIORITY_HIGHEST, -10}, {THREAD_PRIORITY_TIME_CRITICAL, -15},
-        {3, 0},                         {-3, 0},
+        {THREAD_PRIORITY_LOWEST, 10},
+        {THREAD_PRIORITY_BELOW_NORMAL, 5},
+        {THREAD_PRIORITY_NORMAL, 0},
+        {THREAD_PRIORITY_ABOVE_NORMAL, -5},
+        {THREAD_PRIORITY_HIGHEST, -10},
+        {THREAD_PRIORITY_TIME_CRITICAL, -15},
+        {3, 0},
+        {-3, 0},
         {100, 0},
     };
     for (const auto& entry : table)

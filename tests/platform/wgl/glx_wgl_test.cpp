@@ -1,5 +1,7 @@
 // WGL over GLX on the real X server of the tests: the server's framebuffer configurations as
 // pixel formats, the choice among them, a context that draws into a test window, the swap.
+#include <gtest/gtest.h>
+
 #include "platform/wgl/glx_device_context.h"
 #include "platform/wgl/glx_swap_record.h"
 #include "platform/wgl/wgl.h"
@@ -10,7 +12,6 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
@@ -77,10 +78,11 @@ TEST_F(GlxWglTest, FormatsAreTheServersConfigsInOrder) {
         ASSERT_EQ(DescribePixelFormat(deviceContext, index, sizeof(description), &description),
                   count);
         GLXFBConfig config = configs[index - 1];
-        const bool window = (attribute(display, config, GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) != 0 &&
-                            attribute(display, config, GLX_VISUAL_ID) != 0;
+        const bool windowKind =
+            (attribute(display, config, GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) != 0 &&
+            attribute(display, config, GLX_VISUAL_ID) != 0;
         EXPECT_EQ(description.nSize, 40);
-        EXPECT_EQ((description.dwFlags & PFD_DRAW_TO_WINDOW) != 0, window) << index;
+        EXPECT_EQ((description.dwFlags & PFD_DRAW_TO_WINDOW) != 0, windowKind) << index;
         EXPECT_EQ((description.dwFlags & PFD_DOUBLEBUFFER) != 0,
                   attribute(display, config, GLX_DOUBLEBUFFER) != 0)
             << index;
@@ -88,11 +90,12 @@ TEST_F(GlxWglTest, FormatsAreTheServersConfigsInOrder) {
                   attribute(display, config, GLX_CONFIG_CAVEAT) == GLX_SLOW_CONFIG)
             << index;
         EXPECT_EQ(description.dwFlags & PFD_GENERIC_ACCELERATED, 0u);
-        if (description.iPixelType == PFD_TYPE_RGBA)
+        if (description.iPixelType == PFD_TYPE_RGBA) {
             EXPECT_EQ(description.cColorBits, attribute(display, config, GLX_RED_SIZE) +
                                                   attribute(display, config, GLX_GREEN_SIZE) +
                                                   attribute(display, config, GLX_BLUE_SIZE))
                 << index;
+        }
         EXPECT_EQ(description.cAlphaBits, attribute(display, config, GLX_ALPHA_SIZE)) << index;
         EXPECT_EQ(description.cDepthBits, attribute(display, config, GLX_DEPTH_SIZE)) << index;
         EXPECT_EQ(description.cStencilBits, attribute(display, config, GLX_STENCIL_SIZE)) << index;
@@ -111,8 +114,7 @@ TEST_F(GlxWglTest, ChosenFormatIsAPlainTrueColorVisualOfTheScreensDepth) {
     ASSERT_GT(best, 0);
     selectPixelFormat(deviceContext);
     ASSERT_EQ(deviceContext->formatIndex, best);
-    XVisualInfo* visual =
-        glXGetVisualFromFBConfig(display, deviceContext->configs[best - 1]);
+    XVisualInfo* visual = glXGetVisualFromFBConfig(display, deviceContext->configs[best - 1]);
     ASSERT_NE(visual, nullptr);
     EXPECT_EQ(visual->c_class, TrueColor);
     EXPECT_EQ(visual->depth, DefaultDepth(display, DefaultScreen(display)));
