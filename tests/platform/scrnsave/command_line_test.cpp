@@ -114,10 +114,11 @@ TEST_P(CommandLineTest, ReadsTheCommand) {
     EXPECT_EQ(parse.command.screenshotPath, testCase.screenshot);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CommandLineTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<CommandLineCase>& param) {
-                             return std::string(param.param.name);
-                         });
+std::string caseName(const testing::TestParamInfo<CommandLineCase>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandLineTest, testing::ValuesIn(kCases), caseName);
 
 TEST(CommandLineUsage, UsageIsOneLineNamingEveryOption) {
     const std::string usage = scrnsaveUsageLine();
