@@ -2,7 +2,14 @@
 // drawn at the recorded positions of a piece's trail.
 #pragma once
 
+#include <cstdint>
+
 class Piece;
+
+constexpr int SparkCloudCount = 1000;
+
+// The display-list names of the SparkClouds; cloud i spans a cube whose side grows with i.
+extern std::uint32_t sparkClouds[SparkCloudCount];
 
 // Compiles the 1000 SparkClouds; needs the OpenGL context and the grid's settings.
 void buildSparkClouds();

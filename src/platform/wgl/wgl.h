@@ -36,12 +36,16 @@ struct PIXELFORMATDESCRIPTOR {
 static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40, "the description is 40 bytes");
 
 constexpr DWORD PFD_DOUBLEBUFFER = 0x00000001;
+constexpr DWORD PFD_STEREO = 0x00000002;
 constexpr DWORD PFD_DRAW_TO_WINDOW = 0x00000004;
 constexpr DWORD PFD_SUPPORT_OPENGL = 0x00000020;
 constexpr DWORD PFD_GENERIC_FORMAT = 0x00000040;
 constexpr DWORD PFD_GENERIC_ACCELERATED = 0x00001000;
 constexpr BYTE PFD_TYPE_RGBA = 0;
+constexpr BYTE PFD_TYPE_COLORINDEX = 1;
 constexpr BYTE PFD_MAIN_PLANE = 0;
+constexpr BYTE PFD_OVERLAY_PLANE = 1;
+constexpr BYTE PFD_UNDERLAY_PLANE = 0xFF;
 
 struct PlatformGLContext;
 using HGLRC = PlatformGLContext*;
@@ -55,11 +59,13 @@ BOOL GetClientRect(HWND window, RECT* rectangle);
 
 // Fills the description of format index (1-based) and returns the number of formats, or 0 when
 // the device has no such format.
-int DescribePixelFormat(HDC deviceContext, int index, UINT bytes, PIXELFORMATDESCRIPTOR* description);
+int DescribePixelFormat(HDC deviceContext, int index, UINT bytes,
+                        PIXELFORMATDESCRIPTOR* description);
 int ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* description);
 BOOL SetPixelFormat(HDC deviceContext, int index, const PIXELFORMATDESCRIPTOR* description);
 
 HGLRC wglCreateContext(HDC deviceContext);
 BOOL wglMakeCurrent(HDC deviceContext, HGLRC context);
 BOOL wglDeleteContext(HGLRC context);
+// Shows the back buffer when planes holds WGL_SWAP_MAIN_PLANE; FALSE for a null device context.
 BOOL wglSwapLayerBuffers(HDC deviceContext, UINT planes);

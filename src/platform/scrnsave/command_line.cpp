@@ -1,0 +1,234 @@
+// Reads the command line into a ScrnsaveCommand. Long options come from one table; anything that
+// is not one of them is read as a screen-saver letter.
+#include "platform/scrnsave/command_line.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr unsigned long kMaxWindowId = 0xFFFFFFFFUL;
+constexpr unsigned long kMaxFrameLimit = 1000000000UL;
+
+bool scrnsaveParseCount(const char* text, unsigned long maximum, unsigned long* count) {
+    if (text == nullptr || !std::isdigit(static_cast<unsigned char>(*text)))
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value == 0 || value > maximum)
+        return false;
+    *count = value;
+    return true;
+}
+
+bool applyWindowId(ScrnsaveCommand& command, const char* value, std::string& error) {
+    if (!scrnsaveParseWindowId(value, &command.hostWindowId)) {
+        error = std::string("--window-id needs an X window id, not \"") + value + "\"";
+        return false;
+    }
+    return true;
+}
+
+bool applyRoot(ScrnsaveCommand& command, const char*, std::string&) {
+    command.root = true;
+    return true;
+}
+
+bool applyFrames(ScrnsaveCommand& command, const char* value, std::string& error) {
+    if (!scrnsaveParseCount(value, kMaxFrameLimit, &command.frameLimit)) {
+        error = std::string("--frames needs a whole number from 1, not \"") + value + "\"";
+        return false;
+    }
+    return true;
+}
+
+bool applyScreenshot(ScrnsaveCommand& command, const char* value, std::string& error) {
+    if (*value == '\0') {
+        error = "--screenshot needs a file name";
+        return false;
+    }
+    command.screenshotPath = value;
+    return true;
+}
+
+bool applyHelp(ScrnsaveCommand& command, const char*, std::string&) {
+    command.mode = ScrnsaveMode::help;
+    return true;
+}
+
+bool applyVersion(ScrnsaveCommand& command, const char*, std::string&) {
+    if (command.mode != ScrnsaveMode::help)
+        command.mode = ScrnsaveMode::version;
+    return true;
+}
+
+const ScrnsaveOption scrnsaveOptions[] = {
+    {"window-id", "ID", "draw into the X window ID (decimal or 0x hex); wins over the rest",
+     applyWindowId},
+    {"root", nullptr,
+     "draw into $XSCREENSAVER_WINDOW, else a virtual root, else a full-screen window", applyRoot},
+    {"frames", "N", "end the run after N frames, as if a key had been pressed", applyFrames},
+    {"screenshot", "FILE.png", "write the last frame drawn before the run ends to FILE.png",
+     applyScreenshot},
+    {"help", nullptr, "print this help and exit", applyHelp},
+    {"version", nullptr, "print the version and exit", applyVersion},
+};
+
+const ScrnsaveOption* findOption(const std::string& name) {
+    for (const ScrnsaveOption& option : scrnsaveOptions) {
+        if (name == option.name)
+            return &option;
+    }
+    return nullptr;
+}
+
+struct ArgumentCursor {
+    int argc;
+    const char* const* argv;
+    int next;
+    const char* take() { return next < argc ? argv[next++] : nullptr; }
+    const char* peek() const { return next < argc ? argv[next] : nullptr; }
+};
+
+// Returns 1 when argument was a long option of the table (applied), 0 when it is none, -1 on
+// an error.
+int readLongOption(const char* argument, ArgumentCursor& cursor, ScrnsaveParse& parse) {
+    if (argument[0] != '-')
+        return 0;
+    const char* nameStart = argument + (argument[1] == '-' ? 2 : 1);
+    const char* equals = std::strchr(nameStart, '=');
+    const std::string name = equals != nullptr ? std::string(nameStart, equals) : nameStart;
+    const ScrnsaveOption* option = findOption(name);
+    if (option == nullptr)
+        return 0;
+    const char* value = nullptr;
+    if (option->valueName != nullptr) {
+        value = equals != nullptr ? equals + 1 : cursor.take();
+        if (value == nullptr) {
+            parse.error = "--" + name + " needs " + option->valueName;
+            return -1;
+        }
+    } else if (equals != nullptr) {
+        parse.error = "--" + name + " takes no value";
+        return -1;
+    }
+    return option->apply(parse.command, value, parse.error) ? 1 : -1;
+}
+
+bool readLetter(const char* argument, ArgumentCursor& cursor, bool& letterSeen,
+                ScrnsaveParse& parse) {
+    const char* text = argument;
+    while (*text == ' ' || *text == '\t' || *text == '-' || *text == '/')
+        ++text;
+    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(*text)));
+    const char* rest = *text != '\0' ? text + 1 : text;
+    ScrnsaveCommand& command = parse.command;
+    const std::string unknown = std::string("unknown argument \"") + argument + "\"";
+    if (letter == '\0' || std::strchr("splca", letter) == nullptr) {
+        parse.error = unknown;
+        return false;
+    }
+    if (letterSeen) {
+        parse.error = std::string("more than one of /s, /p, /l, /c and /a: \"") + argument + "\"";
+        return false;
+    }
+    letterSeen = true;
+    while (*rest == ' ' || *rest == ':')
+        ++rest;
+    switch (letter) {
+    case 's':
+        command.mode = ScrnsaveMode::fullScreen;
+        if (*rest != '\0')
+            parse.error = unknown;
+        return *rest == '\0';
+    case 'p':
+    case 'l': {
+        command.mode = ScrnsaveMode::preview;
+        const char* id = *rest != '\0' ? rest : cursor.take();
+        if (id == nullptr || !scrnsaveParseWindowId(id, &command.windowId)) {
+            parse.error = std::string("/") + letter + " needs the X window id of the preview";
+            return false;
+        }
+        return true;
+    }
+    case 'c':
+        command.mode = ScrnsaveMode::configure;
+        if (*rest != '\0' && !scrnsaveParseWindowId(rest, &command.windowId)) {
+            parse.error = unknown;
+            return false;
+        }
+        return true;
+    default: {
+        command.mode = ScrnsaveMode::passwordChange;
+        unsigned long ignored = 0;
+        if (*rest == '\0' && cursor.peek() != nullptr &&
+            scrnsaveParseWindowId(cursor.peek(), &ignored))
+            cursor.take();
+        return true;
+    }
+    }
+}
+
+} // namespace
+
+bool scrnsaveParseWindowId(const char* text, unsigned long* windowId) {
+    if (text == nullptr)
+        return false;
+    const bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const char* digits = hex ? text + 2 : text;
+    if (!std::isxdigit(static_cast<unsigned char>(*digits)))
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(digits, &end, hex ? 16 : 10);
+    if (errno != 0 || *end != '\0' || value == 0 || value > kMaxWindowId)
+        return false;
+    *windowId = value;
+    return true;
+}
+
+ScrnsaveParse scrnsaveParseCommandLine(int argc, const char* const* argv) {
+    ScrnsaveParse parse;
+    ArgumentCursor cursor{argc, argv, 1};
+    bool letterSeen = false;
+    while (const char* argument = cursor.take()) {
+        const int option = readLongOption(argument, cursor, parse);
+        if (option < 0)
+            return parse;
+        if (option == 0 && !readLetter(argument, cursor, letterSeen, parse))
+            return parse;
+    }
+    parse.ok = true;
+    return parse;
+}
+
+std::string scrnsaveUsageLine() {
+    std::string line = "usage: quorvane [/s | /p ID | /c[:ID] | /a]";
+    for (const ScrnsaveOption& option : scrnsaveOptions) {
+        line += std::string(" [--") + option.name;
+        if (option.valueName != nullptr)
+            line += std::string(" ") + option.valueName;
+        line += "]";
+    }
+    return line;
+}
+
+void scrnsavePrintHelp(std::FILE* stream) {
+    std::fprintf(stream,
+                 "%s\n\n"
+                 "A 3D OpenGL screen saver that animates a snapshot of the desktop.\n\n"
+                 "  /s               run full screen until a key, a button or pointer motion\n"
+                 "  /p ID, /l ID     preview run filling the X window ID\n"
+                 "  /c[:ID], none    open the configuration dialog (owned by window ID)\n"
+                 "  /a               nothing to do on Linux\n",
+                 scrnsaveUsageLine().c_str());
+    for (const ScrnsaveOption& option : scrnsaveOptions) {
+        std::string left = std::string("--") + option.name;
+        if (option.valueName != nullptr)
+            left += std::string(" ") + option.valueName;
+        std::fprintf(stream, "  %-22s %s\n", left.c_str(), option.help);
+    }
+}

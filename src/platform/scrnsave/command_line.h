@@ -1,0 +1,42 @@
+// The saver's command line: the screen-saver letters (s, p or l ID, c[:ID], a, in either case,
+// after any blanks, '-' or '/'), XScreenSaver's --window-id and --root, and the options for tests
+// and demos. Options are one table; each entry names its value and how it changes the command.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+enum class ScrnsaveMode { configure, fullScreen, preview, passwordChange, help, version };
+
+struct ScrnsaveCommand {
+    ScrnsaveMode mode = ScrnsaveMode::configure;
+    unsigned long windowId = 0;     // the window of /p, /l; the owner of /c:ID
+    unsigned long hostWindowId = 0; // --window-id: wins over everything else
+    bool root = false;              // --root
+    unsigned long frameLimit = 0;   // --frames: 0 for none
+    std::string screenshotPath;     // --screenshot
+};
+
+struct ScrnsaveOption {
+    const char* name;      // without its dashes; given with one or two
+    const char* valueName; // nullptr for an option without a value
+    const char* help;
+    // Applies the option with its value (nullptr when it takes none); false with error set when
+    // the value cannot be used.
+    bool (*apply)(ScrnsaveCommand& command, const char* value, std::string& error);
+};
+
+struct ScrnsaveParse {
+    bool ok = false;
+    std::string error; // one line, when not ok
+    ScrnsaveCommand command;
+};
+
+ScrnsaveParse scrnsaveParseCommandLine(int argc, const char* const* argv);
+
+// An X window id in decimal or in hexadecimal after 0x, as X tools print it; 0 is no window.
+bool scrnsaveParseWindowId(const char* text, unsigned long* windowId);
+
+// The one-line usage message of a command line the saver cannot serve.
+std::string scrnsaveUsageLine();
+void scrnsavePrintHelp(std::FILE* stream);

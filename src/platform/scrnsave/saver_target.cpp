@@ -1,0 +1,4 @@
+// The process's one ScrnsaveTarget.
+#include "platform/scrnsave/saver_target.h"
+
+ScrnsaveTarget scrnsaveTarget;

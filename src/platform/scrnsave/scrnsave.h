@@ -1,0 +1,15 @@
+// The screen-saver library's contract with the saver: the procedures the saver supplies and the
+// library's default window procedure.
+#pragma once
+
+#include "platform/win32.h"
+
+// Supplied by the saver: the saver window's procedure, which receives WM_CREATE before the
+// window is shown and WM_DESTROY when the run ends, and passes every message on.
+LRESULT ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Supplied by the saver: called before the configuration dialog opens; nonzero lets it open.
+BOOL RegisterDialogClasses(HINSTANCE instance);
+
+// The library's handling of a message the saver passed on; returns 0.
+LRESULT DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

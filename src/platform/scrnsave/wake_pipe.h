@@ -1,0 +1,15 @@
+// The pipe that wakes the event loop: SIGTERM, SIGINT and SIGHUP write 'S' to it, the swap that
+// reaches the frame limit writes 'F'.
+#pragma once
+
+struct ScrnsaveWakePipe {
+    int readFd = -1;
+    int writeFd = -1;
+};
+
+extern ScrnsaveWakePipe scrnsaveWakePipe;
+
+// Opens the pipe and installs the signal handlers; false when the pipe cannot be had.
+bool scrnsaveOpenWakePipe();
+// Puts the default signal handlers back and closes the pipe.
+void scrnsaveCloseWakePipe();

@@ -1,0 +1,173 @@
+// Implements the saver's X windows. The full-screen window is override-redirect (no window
+// manager is needed or asked), covers the whole X screen (all monitors), is black and hides the
+// pointer. A hosted window belongs to its host: the saver only listens for its destruction.
+// The real root window is never drawn into: its background is the user's wallpaper.
+#include "platform/scrnsave/x11_saver_window.h"
+
+#include "platform/x11/x11_error_trap.h"
+
+#include <X11/Xatom.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+constexpr int kGrabAttempts = 20;
+constexpr std::chrono::milliseconds kGrabRetryDelay{10};
+
+bool x11WindowSize(Display* display, Window window, int* width, int* height) {
+    X11ErrorTrap trap(display);
+    XWindowAttributes attributes{};
+    const Status status = XGetWindowAttributes(display, window, &attributes);
+    if (trap.check() != 0 || status == 0)
+        return false;
+    *width = attributes.width;
+    *height = attributes.height;
+    return true;
+}
+
+// A child of the root carrying __SWM_VROOT, as virtual-root window managers make; 0 when none.
+Window x11FindVirtualRoot(Display* display) {
+    const Atom vroot = XInternAtom(display, "__SWM_VROOT", False);
+    Window rootReturn = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &rootReturn, &parent, &children, &count) ==
+        0)
+        return 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        X11ErrorTrap trap(display);
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, children[i], vroot, 0, 1, False, XA_WINDOW, &type, &format,
+                               &items, &after, &data) == Success &&
+            type == XA_WINDOW && format == 32 && items == 1)
+            found = *reinterpret_cast<Window*>(data);
+        if (data != nullptr)
+            XFree(data);
+        trap.check();
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+// The window handed to the saver, or 0 for a run in a window of its own.
+bool x11HostWindow(Display* display, const ScrnsaveCommand& command, Window* window,
+                   std::string* error) {
+    unsigned long id = 0;
+    if (command.hostWindowId != 0) {
+        id = command.hostWindowId;
+    } else if (command.root) {
+        const char* named = std::getenv("XSCREENSAVER_WINDOW");
+        if (named != nullptr && *named != '\0') {
+            if (!scrnsaveParseWindowId(named, &id)) {
+                *error = std::string("XSCREENSAVER_WINDOW holds no window id: \"") + named + "\"";
+                return false;
+            }
+        } else {
+            id = x11FindVirtualRoot(display);
+        }
+    } else if (command.mode == ScrnsaveMode::preview) {
+        id = command.windowId;
+    }
+    *window = id;
+    return true;
+}
+
+Cursor x11BlankCursor(Display* display, Window window) {
+    const char noBits[1] = {0};
+    Pixmap empty = XCreateBitmapFromData(display, window, noBits, 1, 1);
+    XColor black{};
+    Cursor cursor = XCreatePixmapCursor(display, empty, empty, &black, &black, 0, 0);
+    XFreePixmap(display, empty);
+    return cursor;
+}
+
+void x11CreateFullScreen(Display* display, X11SaverWindow* saver) {
+    const int screen = DefaultScreen(display);
+    saver->width = DisplayWidth(display, screen);
+    saver->height = DisplayHeight(display, screen);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = BlackPixel(display, screen);
+    attributes.event_mask = KeyPressMask | ButtonPressMask | PointerMotionMask;
+    saver->window = XCreateWindow(
+        display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(saver->width),
+        static_cast<unsigned>(saver->height), 0, CopyFromParent, InputOutput, CopyFromParent,
+        CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+    XStoreName(display, saver->window, "Quorvane");
+    saver->blankCursor = x11BlankCursor(display, saver->window);
+    XDefineCursor(display, saver->window, saver->blankCursor);
+    saver->hosted = false;
+}
+
+} // namespace
+
+bool x11OpenSaverWindow(Display* display, const ScrnsaveCommand& command, X11SaverWindow* saver,
+                        std::string* error) {
+    Window host = 0;
+    if (!x11HostWindow(display, command, &host, error))
+        return false;
+    if (host == 0) {
+        x11CreateFullScreen(display, saver);
+        return true;
+    }
+    if (!x11WindowSize(display, host, &saver->width, &saver->height)) {
+        char id[32];
+        std::snprintf(id, sizeof(id), "0x%lx", host);
+        *error = std::string("there is no X window ") + id + " on this display";
+        return false;
+    }
+    X11ErrorTrap trap(display);
+    XSelectInput(display, host, StructureNotifyMask);
+    if (trap.check() != 0) {
+        *error = "cannot watch the X window handed to the saver";
+        return false;
+    }
+    saver->window = host;
+    saver->hosted = true;
+    return true;
+}
+
+void x11ShowSaverWindow(Display* display, const X11SaverWindow& saver) {
+    if (saver.hosted)
+        return;
+    XMapRaised(display, saver.window);
+    XSync(display, False);
+    // An override-redirect window is viewable at once; the grabs may still meet another client's
+    // grab for a moment, so they are tried a few times.
+    for (int attempt = 0; attempt < kGrabAttempts; ++attempt) {
+        const int keyboard =
+            XGrabKeyboard(display, saver.window, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+        const int pointer =
+            XGrabPointer(display, saver.window, True, ButtonPressMask | PointerMotionMask,
+                         GrabModeAsync, GrabModeAsync, None, saver.blankCursor, CurrentTime);
+        if (keyboard == GrabSuccess && pointer == GrabSuccess)
+            break;
+        std::this_thread::sleep_for(kGrabRetryDelay);
+    }
+    XSync(display, False);
+}
+
+void x11CloseSaverWindow(Display* display, const X11SaverWindow& saver) {
+    if (saver.hosted) {
+        X11ErrorTrap trap(display);
+        XSelectInput(display, saver.window, NoEventMask);
+        trap.check();
+        return;
+    }
+    XUngrabPointer(display, CurrentTime);
+    XUngrabKeyboard(display, CurrentTime);
+    XDestroyWindow(display, saver.window);
+    XFreeCursor(display, saver.blankCursor);
+    XSync(display, False);
+}

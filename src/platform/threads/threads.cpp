@@ -1,0 +1,110 @@
+// Implements CreateThread, SetThreadPriority, Sleep, WaitForSingleObject and CloseHandle over
+// std::thread. A priority is a nice value set on the thread's own kernel id (setpriority on the
+// tid); real-time scheduling is never used, since an unpaced render loop under SCHED_FIFO can
+// freeze a desktop.
+#include "platform/threads/threads.h"
+
+#include <cassert>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+
+struct PlatformThread {
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable started;
+    pid_t tid = 0;
+};
+
+namespace {
+
+struct PriorityNice {
+    int priority;
+    int nice;
+};
+
+constexpr PriorityNice kPriorityNice[] = {
+    {THREAD_PRIORITY_LOWEST, 10},   {THREAD_PRIORITY_BELOW_NORMAL, 5},
+    {THREAD_PRIORITY_NORMAL, 0},    {THREAD_PRIORITY_ABOVE_NORMAL, -5},
+    {THREAD_PRIORITY_HIGHEST, -10}, {THREAD_PRIORITY_TIME_CRITICAL, -15},
+};
+
+void threadRun(PlatformThread* handle, LPTHREAD_START_ROUTINE start, LPVOID parameter) {
+    {
+        // Notified under the lock: once the creator sees the id it may free the handle.
+        std::lock_guard<std::mutex> lock(handle->mutex);
+        handle->tid = static_cast<pid_t>(syscall(SYS_gettid));
+        handle->started.notify_one();
+    }
+    start(parameter);
+}
+
+} // namespace
+
+HANDLE CreateThread(void* attributes, std::size_t stackSize, LPTHREAD_START_ROUTINE start,
+                    LPVOID parameter, DWORD creationFlags, DWORD* threadId) {
+    assert(attributes == nullptr && stackSize == 0 && creationFlags == 0 &&
+           "only default threads are supported");
+    (void)attributes;
+    (void)stackSize;
+    (void)creationFlags;
+    auto* handle = new PlatformThread;
+    try {
+        handle->thread = std::thread(threadRun, handle, start, parameter);
+    } catch (const std::system_error&) {
+        delete handle;
+        return nullptr;
+    }
+    std::unique_lock<std::mutex> lock(handle->mutex);
+    handle->started.wait(lock, [handle] { return handle->tid != 0; });
+    if (threadId != nullptr)
+        *threadId = static_cast<DWORD>(handle->tid);
+    return handle;
+}
+
+int threadNiceValue(int priority) {
+    for (const PriorityNice& entry : kPriorityNice) {
+        if (entry.priority == priority)
+            return entry.nice;
+    }
+    return 0;
+}
+
+BOOL SetThreadPriority(HANDLE thread, int priority) {
+    if (thread == nullptr)
+        return FALSE;
+    return setpriority(PRIO_PROCESS, static_cast<id_t>(thread->tid), threadNiceValue(priority)) == 0
+               ? TRUE
+               : FALSE;
+}
+
+void Sleep(DWORD milliseconds) {
+    if (milliseconds == 0) {
+        sched_yield();
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+DWORD WaitForSingleObject(HANDLE thread, DWORD milliseconds) {
+    assert(milliseconds == INFINITE && "only an unbounded wait is supported");
+    (void)milliseconds;
+    if (thread == nullptr || !thread->thread.joinable())
+        return WAIT_FAILED;
+    thread->thread.join();
+    return WAIT_OBJECT_0;
+}
+
+BOOL CloseHandle(HANDLE thread) {
+    if (thread == nullptr)
+        return FALSE;
+    if (thread->thread.joinable())
+        thread->thread.detach();
+    delete thread;
+    return TRUE;
+}

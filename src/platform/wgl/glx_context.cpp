@@ -1,0 +1,105 @@
+// Implements wglCreateContext, wglMakeCurrent, wglDeleteContext and wglSwapLayerBuffers over
+// GLX 1.3 (glXCreateNewContext, glXMakeContextCurrent, glXSwapBuffers). No swap interval is ever
+// set: frames follow each other unpaced, and Xvfb's Mesa breaks on the swap-interval extensions.
+#include "platform/wgl/glx_device_context.h"
+
+#include "platform/wgl/glx_swap_record.h"
+#include "platform/wgl/wgl.h"
+#include "platform/x11/x11_error_trap.h"
+
+#include <GL/gl.h>
+
+#include <unistd.h>
+
+namespace {
+
+// The context current on this thread, so that a null wglMakeCurrent knows which display to
+// release it on.
+thread_local PlatformGLContext* currentContext = nullptr;
+
+constexpr std::size_t kBytesPerPixel = 4;
+
+void glxKeepBackBuffer(const PlatformDeviceContext* deviceContext) {
+    const int width = deviceContext->width;
+    const int height = deviceContext->height;
+    glxSwapRecord.lastFrame.resize(static_cast<std::size_t>(width) *
+                                   static_cast<std::size_t>(height) * kBytesPerPixel);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, glxSwapRecord.lastFrame.data());
+    glxSwapRecord.frameWidth = width;
+    glxSwapRecord.frameHeight = height;
+}
+
+// Counts the frame about to be shown and reads it back while it is still in the back buffer.
+// With a frame limit, only the frames up to the limit count as drawn during the run.
+void glxRecordFrame(const PlatformDeviceContext* deviceContext) {
+    GlxSwapRecord& record = glxSwapRecord;
+    const bool withinLimit = record.frameLimit == 0 || record.framesShown < record.frameLimit;
+    if (!withinLimit)
+        return;
+    if (record.keepLastFrame)
+        glxKeepBackBuffer(deviceContext);
+    record.framesShown = record.framesShown + 1;
+    if (record.framesShown == record.frameLimit && record.limitReachedFd >= 0) {
+        const char reached = 'F';
+        [[maybe_unused]] const ssize_t written = write(record.limitReachedFd, &reached, 1);
+    }
+}
+
+} // namespace
+
+HGLRC wglCreateContext(HDC deviceContext) {
+    if (deviceContext == nullptr || deviceContext->formatIndex == 0)
+        return nullptr;
+    X11ErrorTrap trap(deviceContext->display);
+    GLXContext context = glXCreateNewContext(deviceContext->display,
+                                             deviceContext->configs[deviceContext->formatIndex - 1],
+                                             GLX_RGBA_TYPE, nullptr, True);
+    if (trap.check() != 0 || context == nullptr)
+        return nullptr;
+    return new PlatformGLContext{deviceContext, context};
+}
+
+BOOL wglMakeCurrent(HDC deviceContext, HGLRC context) {
+    if (context == nullptr) {
+        if (currentContext == nullptr)
+            return TRUE;
+        const Bool released =
+            glXMakeContextCurrent(currentContext->deviceContext->display, None, None, nullptr);
+        currentContext = nullptr;
+        return released ? TRUE : FALSE;
+    }
+    if (deviceContext == nullptr || context->deviceContext != deviceContext)
+        return FALSE;
+    X11ErrorTrap trap(deviceContext->display);
+    const Bool made = glXMakeContextCurrent(deviceContext->display, deviceContext->glxWindow,
+                                            deviceContext->glxWindow, context->context);
+    if (trap.check() != 0 || !made)
+        return FALSE;
+    currentContext = context;
+    return TRUE;
+}
+
+BOOL wglDeleteContext(HGLRC context) {
+    if (context == nullptr)
+        return FALSE;
+    if (currentContext == context)
+        wglMakeCurrent(nullptr, nullptr);
+    Display* display = context->deviceContext->display;
+    {
+        X11ErrorTrap trap(display);
+        glXDestroyContext(display, context->context);
+        trap.check();
+    }
+    delete context;
+    return TRUE;
+}
+
+BOOL wglSwapLayerBuffers(HDC deviceContext, UINT planes) {
+    if (deviceContext == nullptr || (planes & WGL_SWAP_MAIN_PLANE) == 0 ||
+        deviceContext->glxWindow == 0)
+        return FALSE;
+    glxRecordFrame(deviceContext);
+    glXSwapBuffers(deviceContext->display, deviceContext->glxWindow);
+    return TRUE;
+}

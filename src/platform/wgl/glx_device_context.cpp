@@ -1,0 +1,109 @@
+// Implements GetDC, ReleaseDC and GetClientRect for GlxTargetWindow over Xlib: the device context
+// is a connection of its own to the window's display (the drawing thread never shares the event
+// loop's connection), made by the first GetDC and kept until the window goes, like a window
+// class's own device context.
+#include "platform/wgl/glx_device_context.h"
+
+#include "platform/wgl/wgl.h"
+#include "platform/x11/x11_error_trap.h"
+
+GlxTargetWindow::GlxTargetWindow(std::string display, unsigned long window)
+    : displayName(std::move(display)), xWindow(window) {}
+
+GlxTargetWindow::~GlxTargetWindow() {
+    glxDestroyDeviceContext(deviceContext);
+}
+
+namespace {
+
+GlxTargetWindow* glxTarget(HWND window) {
+    return dynamic_cast<GlxTargetWindow*>(window);
+}
+
+bool glxReadSize(Display* display, Window window, int* width, int* height) {
+    X11ErrorTrap trap(display);
+    XWindowAttributes attributes{};
+    const Status status = XGetWindowAttributes(display, window, &attributes);
+    if (trap.check() != 0 || status == 0)
+        return false;
+    *width = attributes.width;
+    *height = attributes.height;
+    return true;
+}
+
+} // namespace
+
+HDC GetDC(HWND window) {
+    GlxTargetWindow* target = glxTarget(window);
+    if (target == nullptr)
+        return nullptr;
+    if (target->deviceContext != nullptr)
+        return target->deviceContext;
+    Display* display = x11OpenDisplay(target->displayName.c_str());
+    if (display == nullptr)
+        return nullptr;
+    int width = 0;
+    int height = 0;
+    if (!glxReadSize(display, target->xWindow, &width, &height)) {
+        XCloseDisplay(display);
+        return nullptr;
+    }
+    auto* deviceContext = new PlatformDeviceContext;
+    deviceContext->display = display;
+    deviceContext->target = target->xWindow;
+    deviceContext->width = width;
+    deviceContext->height = height;
+    deviceContext->configs =
+        glXGetFBConfigs(display, DefaultScreen(display), &deviceContext->configCount);
+    target->deviceContext = deviceContext;
+    return deviceContext;
+}
+
+int ReleaseDC(HWND window, HDC deviceContext) {
+    GlxTargetWindow* target = glxTarget(window);
+    return target != nullptr && deviceContext != nullptr && target->deviceContext == deviceContext
+               ? 1
+               : 0;
+}
+
+BOOL GetClientRect(HWND window, RECT* rectangle) {
+    GlxTargetWindow* target = glxTarget(window);
+    if (target == nullptr || rectangle == nullptr)
+        return FALSE;
+    int width = 0;
+    int height = 0;
+    if (target->deviceContext != nullptr) {
+        if (!glxReadSize(target->deviceContext->display, target->xWindow, &width, &height))
+            return FALSE;
+    } else {
+        Display* display = x11OpenDisplay(target->displayName.c_str());
+        if (display == nullptr)
+            return FALSE;
+        const bool measured = glxReadSize(display, target->xWindow, &width, &height);
+        XCloseDisplay(display);
+        if (!measured)
+            return FALSE;
+    }
+    *rectangle = RECT{0, 0, width, height};
+    return TRUE;
+}
+
+void glxDestroyDeviceContext(PlatformDeviceContext* deviceContext) {
+    if (deviceContext == nullptr)
+        return;
+    Display* display = deviceContext->display;
+    {
+        X11ErrorTrap trap(display);
+        if (deviceContext->glxWindow != 0)
+            glXDestroyWindow(display, deviceContext->glxWindow);
+        if (deviceContext->drawable != 0)
+            XDestroyWindow(display, deviceContext->drawable);
+        if (deviceContext->colormap != 0)
+            XFreeColormap(display, deviceContext->colormap);
+        trap.check();
+    }
+    if (deviceContext->configs != nullptr)
+        XFree(deviceContext->configs);
+    XCloseDisplay(display);
+    delete deviceContext;
+}

@@ -1,0 +1,30 @@
+// The device context of a GlxTargetWindow: an X connection of the drawing thread's own, the
+// server's GLX framebuffer configurations and, once a pixel format is set, a child window with
+// that configuration's visual covering the target window. Private to platform/wgl.
+#pragma once
+
+#include "platform/wgl/glx_window.h"
+
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+
+struct PlatformDeviceContext {
+    Display* display = nullptr;
+    Window target = 0;
+    int width = 0;
+    int height = 0;
+    GLXFBConfig* configs = nullptr;
+    int configCount = 0;
+    int formatIndex = 0; // 1-based; 0 until SetPixelFormat
+    Colormap colormap = 0;
+    Window drawable = 0;
+    GLXWindow glxWindow = 0;
+};
+
+struct PlatformGLContext {
+    PlatformDeviceContext* deviceContext;
+    GLXContext context;
+};
+
+// Destroys the drawable, frees the configurations and closes the connection.
+void glxDestroyDeviceContext(PlatformDeviceContext* deviceContext);

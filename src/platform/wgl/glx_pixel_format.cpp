@@ -1,0 +1,187 @@
+// Implements DescribePixelFormat, ChoosePixelFormat and SetPixelFormat over the X server's GLX
+// framebuffer configurations, in the server's order (format 1 is the first). The description's
+// fields mean what they mean in Win32: cColorBits counts red, green and blue (not alpha); a
+// config with the GLX_SLOW_CONFIG caveat is the generic, unaccelerated kind; PFD_DRAW_TO_WINDOW
+// needs a window-capable config with an X visual. Setting a format maps a child window with the
+// config's visual over the target window; that child is what the context draws into.
+#include "platform/wgl/glx_device_context.h"
+
+#include "platform/wgl/wgl.h"
+#include "platform/x11/x11_error_trap.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxByteCount = 255;
+
+int glxAttribute(Display* display, GLXFBConfig config, int attribute) {
+    int value = 0;
+    if (glXGetFBConfigAttrib(display, config, attribute, &value) != Success)
+        return 0;
+    return value;
+}
+
+BYTE glxCount(int bits) {
+    return static_cast<BYTE>(std::clamp(bits, 0, kMaxByteCount));
+}
+
+BYTE glxMaskShift(unsigned long mask) {
+    if (mask == 0)
+        return 0;
+    BYTE shift = 0;
+    while ((mask & 1UL) == 0) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+DWORD glxFlags(Display* display, GLXFBConfig config) {
+    DWORD flags = 0;
+    if ((glxAttribute(display, config, GLX_RENDER_TYPE) & (GLX_RGBA_BIT | GLX_COLOR_INDEX_BIT)) !=
+        0)
+        flags |= PFD_SUPPORT_OPENGL;
+    if ((glxAttribute(display, config, GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) != 0 &&
+        glxAttribute(display, config, GLX_VISUAL_ID) != 0)
+        flags |= PFD_DRAW_TO_WINDOW;
+    if (glxAttribute(display, config, GLX_DOUBLEBUFFER) != 0)
+        flags |= PFD_DOUBLEBUFFER;
+    if (glxAttribute(display, config, GLX_STEREO) != 0)
+        flags |= PFD_STEREO;
+    if (glxAttribute(display, config, GLX_CONFIG_CAVEAT) == GLX_SLOW_CONFIG)
+        flags |= PFD_GENERIC_FORMAT;
+    return flags;
+}
+
+void glxDescribe(Display* display, GLXFBConfig config, PIXELFORMATDESCRIPTOR* description) {
+    *description = PIXELFORMATDESCRIPTOR{};
+    description->nSize = sizeof(PIXELFORMATDESCRIPTOR);
+    description->nVersion = 1;
+    description->dwFlags = glxFlags(display, config);
+    description->iPixelType = (glxAttribute(display, config, GLX_RENDER_TYPE) & GLX_RGBA_BIT) != 0
+                                  ? PFD_TYPE_RGBA
+                                  : PFD_TYPE_COLORINDEX;
+    const int red = glxAttribute(display, config, GLX_RED_SIZE);
+    const int green = glxAttribute(display, config, GLX_GREEN_SIZE);
+    const int blue = glxAttribute(display, config, GLX_BLUE_SIZE);
+    description->cColorBits = glxCount(description->iPixelType == PFD_TYPE_RGBA
+                                           ? red + green + blue
+                                           : glxAttribute(display, config, GLX_BUFFER_SIZE));
+    description->cRedBits = glxCount(red);
+    description->cGreenBits = glxCount(green);
+    description->cBlueBits = glxCount(blue);
+    description->cAlphaBits = glxCount(glxAttribute(display, config, GLX_ALPHA_SIZE));
+    if (XVisualInfo* visual = glXGetVisualFromFBConfig(display, config)) {
+        description->cRedShift = glxMaskShift(visual->red_mask);
+        description->cGreenShift = glxMaskShift(visual->green_mask);
+        description->cBlueShift = glxMaskShift(visual->blue_mask);
+        XFree(visual);
+    }
+    const int accumRed = glxAttribute(display, config, GLX_ACCUM_RED_SIZE);
+    const int accumGreen = glxAttribute(display, config, GLX_ACCUM_GREEN_SIZE);
+    const int accumBlue = glxAttribute(display, config, GLX_ACCUM_BLUE_SIZE);
+    const int accumAlpha = glxAttribute(display, config, GLX_ACCUM_ALPHA_SIZE);
+    description->cAccumBits = glxCount(accumRed + accumGreen + accumBlue + accumAlpha);
+    description->cAccumRedBits = glxCount(accumRed);
+    description->cAccumGreenBits = glxCount(accumGreen);
+    description->cAccumBlueBits = glxCount(accumBlue);
+    description->cAccumAlphaBits = glxCount(accumAlpha);
+    description->cDepthBits = glxCount(glxAttribute(display, config, GLX_DEPTH_SIZE));
+    description->cStencilBits = glxCount(glxAttribute(display, config, GLX_STENCIL_SIZE));
+    description->cAuxBuffers = glxCount(glxAttribute(display, config, GLX_AUX_BUFFERS));
+    const int level = glxAttribute(display, config, GLX_LEVEL);
+    description->iLayerType =
+        level == 0 ? PFD_MAIN_PLANE : (level > 0 ? PFD_OVERLAY_PLANE : PFD_UNDERLAY_PLANE);
+}
+
+int glxIndexOf(const PlatformDeviceContext* deviceContext, GLXFBConfig config) {
+    const int id = glxAttribute(deviceContext->display, config, GLX_FBCONFIG_ID);
+    for (int i = 0; i < deviceContext->configCount; ++i) {
+        if (glxAttribute(deviceContext->display, deviceContext->configs[i], GLX_FBCONFIG_ID) == id)
+            return i + 1;
+    }
+    return 0;
+}
+
+// The first config that glXChooseFBConfig ranks best for the attributes, as a format index.
+int glxChoose(const PlatformDeviceContext* deviceContext, const std::vector<int>& attributes) {
+    int count = 0;
+    GLXFBConfig* chosen = glXChooseFBConfig(
+        deviceContext->display, DefaultScreen(deviceContext->display), attributes.data(), &count);
+    const int index = (chosen != nullptr && count > 0) ? glxIndexOf(deviceContext, chosen[0]) : 0;
+    if (chosen != nullptr)
+        XFree(chosen);
+    return index;
+}
+
+} // namespace
+
+int DescribePixelFormat(HDC deviceContext, int index, UINT bytes,
+                        PIXELFORMATDESCRIPTOR* description) {
+    if (deviceContext == nullptr || index < 1 || index > deviceContext->configCount)
+        return 0;
+    if (description != nullptr && bytes >= sizeof(PIXELFORMATDESCRIPTOR))
+        glxDescribe(deviceContext->display, deviceContext->configs[index - 1], description);
+    return deviceContext->configCount;
+}
+
+int ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* description) {
+    if (deviceContext == nullptr || description == nullptr)
+        return 0;
+    std::vector<int> kind = {GLX_X_RENDERABLE, True, GLX_RENDER_TYPE,
+                             description->iPixelType == PFD_TYPE_RGBA ? GLX_RGBA_BIT
+                                                                      : GLX_COLOR_INDEX_BIT};
+    if ((description->dwFlags & PFD_DRAW_TO_WINDOW) != 0)
+        kind.insert(kind.end(), {GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT});
+    if ((description->dwFlags & PFD_DOUBLEBUFFER) != 0)
+        kind.insert(kind.end(), {GLX_DOUBLEBUFFER, True});
+    const int perChannel = description->cColorBits / 3;
+    std::vector<int> sized = kind;
+    sized.insert(sized.end(), {GLX_RED_SIZE, perChannel, GLX_GREEN_SIZE, perChannel, GLX_BLUE_SIZE,
+                               perChannel, GLX_DEPTH_SIZE, description->cDepthBits,
+                               GLX_STENCIL_SIZE, description->cStencilBits});
+    sized.push_back(None);
+    kind.push_back(None);
+    const int index = glxChoose(deviceContext, sized);
+    return index != 0 ? index : glxChoose(deviceContext, kind);
+}
+
+BOOL SetPixelFormat(HDC deviceContext, int index, const PIXELFORMATDESCRIPTOR*) {
+    if (deviceContext == nullptr || index < 1 || index > deviceContext->configCount)
+        return FALSE;
+    if (deviceContext->formatIndex != 0)
+        return deviceContext->formatIndex == index ? TRUE : FALSE;
+    Display* display = deviceContext->display;
+    GLXFBConfig config = deviceContext->configs[index - 1];
+    XVisualInfo* visual = glXGetVisualFromFBConfig(display, config);
+    if (visual == nullptr)
+        return FALSE;
+    X11ErrorTrap trap(display);
+    const Window root = RootWindow(display, visual->screen);
+    deviceContext->colormap = XCreateColormap(display, root, visual->visual, AllocNone);
+    XSetWindowAttributes attributes{};
+    attributes.colormap = deviceContext->colormap;
+    attributes.background_pixel = 0;
+    attributes.border_pixel = 0;
+    deviceContext->drawable = XCreateWindow(
+        display, deviceContext->target, 0, 0, static_cast<unsigned>(deviceContext->width),
+        static_cast<unsigned>(deviceContext->height), 0, visual->depth, InputOutput, visual->visual,
+        CWColormap | CWBackPixel | CWBorderPixel, &attributes);
+    XFree(visual);
+    XMapWindow(display, deviceContext->drawable);
+    deviceContext->glxWindow = glXCreateWindow(display, config, deviceContext->drawable, nullptr);
+    if (trap.check() != 0) {
+        if (deviceContext->glxWindow != 0)
+            glXDestroyWindow(display, deviceContext->glxWindow);
+        XDestroyWindow(display, deviceContext->drawable);
+        XFreeColormap(display, deviceContext->colormap);
+        deviceContext->glxWindow = 0;
+        deviceContext->drawable = 0;
+        deviceContext->colormap = 0;
+        return FALSE;
+    }
+    deviceContext->formatIndex = index;
+    return TRUE;
+}

@@ -1,0 +1,44 @@
+// Implements the non-fatal X error handling of the platform layer (XSetErrorHandler once per
+// process, per-thread traps). Errors outside a trap, such as a swap into a window that its host
+// has just destroyed, are dropped: the saver's failures are silent.
+#include "platform/x11/x11_error_trap.h"
+
+namespace {
+
+struct TrapRecord {
+    Display* display;
+    int firstError;
+};
+
+thread_local TrapRecord* activeTrap = nullptr;
+thread_local TrapRecord trapRecord{};
+
+int x11RecordError(Display* display, XErrorEvent* event) {
+    if (activeTrap != nullptr && activeTrap->display == display && activeTrap->firstError == 0)
+        activeTrap->firstError = event->error_code;
+    return 0;
+}
+
+} // namespace
+
+Display* x11OpenDisplay(const char* name) {
+    XSetErrorHandler(x11RecordError);
+    return XOpenDisplay(name);
+}
+
+X11ErrorTrap::X11ErrorTrap(Display* trapDisplay) : display(trapDisplay) {
+    XSetErrorHandler(x11RecordError);
+    XSync(display, False);
+    trapRecord = TrapRecord{display, 0};
+    activeTrap = &trapRecord;
+}
+
+X11ErrorTrap::~X11ErrorTrap() {
+    XSync(display, False);
+    activeTrap = nullptr;
+}
+
+int X11ErrorTrap::check() {
+    XSync(display, False);
+    return trapRecord.firstError;
+}

@@ -1,0 +1,63 @@
+// The saver window's procedure and the hook for the configuration dialog.
+//
+// A run, from the library's WM_CREATE to its WM_DESTROY:
+//   WM_CREATE (window's thread): load the Settings, snapshot the desktop into ScreenImage, raise
+//     renderRunning, start the RenderThread with the window, give it the priority of Priority.
+//   RenderThread: take the window's device context, choose its pixel format, make a context
+//     current and set the viewport, set up the scene, make ScreenTexture from ScreenImage; then
+//     drawFrame and yield while renderRunning is raised, testing it before every frame; then
+//     release the device context, make no context current and delete the context.
+//   WM_DESTROY (window's thread): write the Settings back, lower renderRunning, wait for the
+//     RenderThread (at most the rest of a frame or of the start-up), destroy every piece.
+// Both messages, like every other, then go on to DefScreenSaverProc.
+#include "capture/capture.h"
+#include "explode/piece_list.h"
+#include "platform/scrnsave/scrnsave.h"
+#include "saver/render_priority.h"
+#include "saver/screen_saver.h"
+#include "settings/settings.h"
+#include "settings/settings_store.h"
+
+std::atomic<bool> renderRunning{false};
+std::atomic<RenderState> renderState{RenderState::idle};
+
+namespace {
+
+// The run's one RenderThread; null when none was started.
+HANDLE renderThread = nullptr;
+
+void startRun(HWND window) {
+    loadSettings();
+    captureDesktop();
+    renderRunning.store(true);
+    renderState.store(RenderState::starting);
+    renderThread = CreateThread(nullptr, 0, RenderThread, window, 0, nullptr);
+    SetThreadPriority(renderThread, renderThreadPriority(Settings.Priority));
+}
+
+void endRun() {
+    saveSettings();
+    renderRunning.store(false);
+    renderState.store(RenderState::stopping);
+    if (renderThread != nullptr) {
+        WaitForSingleObject(renderThread, INFINITE);
+        CloseHandle(renderThread);
+        renderThread = nullptr;
+    }
+    pieceList.destroyAll();
+    renderState.store(RenderState::ended);
+}
+
+} // namespace
+
+LRESULT ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CREATE)
+        startRun(window);
+    else if (message == WM_DESTROY)
+        endRun();
+    return DefScreenSaverProc(window, message, wParam, lParam);
+}
+
+BOOL RegisterDialogClasses(HINSTANCE) {
+    return TRUE;
+}

@@ -1,0 +1,107 @@
+// `cmake --install` into a staging folder (DESTDIR): every file lands where a Linux desktop and
+// XScreenSaver look for it, and the hack is the installed binary under its config file's name.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string resolved(const std::string& path) {
+    char buffer[PATH_MAX];
+    return realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
+}
+
+class StagedInstall : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        char pattern[] = "/tmp/quorvane-stage-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        stage = pattern;
+        std::string command = "DESTDIR='" + stage + "' '" QUORVANE_CMAKE "' --install '" +
+                              QUORVANE_BUILD_DIR "' --prefix /usr > '" + stage + ".log' 2>&1";
+        installStatus = std::system(command.c_str());
+    }
+    static void TearDownTestSuite() {
+        std::string command = "rm -rf '" + stage + "' '" + stage + ".log'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+    void SetUp() override { ASSERT_EQ(installStatus, 0) << readText(stage + ".log"); }
+    static std::string staged(const std::string& path) { return stage + path; }
+
+    static std::string stage;
+    static int installStatus;
+};
+
+std::string StagedInstall::stage;
+int StagedInstall::installStatus = -1;
+
+struct Placement {
+    const char* path;
+    bool executable;
+};
+
+const Placement placements[] = {
+    {"/usr/bin/quorvane", true},
+    {QUORVANE_XSCREENSAVER_DIR "/quorvane", true},
+    {"/usr/share/xscreensaver/config/quorvane.xml", false},
+    {"/usr/share/man/man6/quorvane.6", false},
+    {"/usr/share/icons/hicolor/scalable/apps/quorvane.svg", false},
+    {"/usr/share/applications/quorvane.desktop", false},
+    {"/usr/share/applications/screensavers/quorvane.desktop", false},
+};
+
+TEST_F(StagedInstall, EveryFileIsInItsPlace) {
+    for (const Placement& placement : placements) {
+        struct stat info {};
+        ASSERT_EQ(stat(staged(placement.path).c_str(), &info), 0) << placement.path;
+        EXPECT_TRUE(S_ISREG(info.st_mode)) << placement.path;
+        EXPECT_GT(info.st_size, 0) << placement.path;
+        EXPECT_EQ((info.st_mode & S_IXUSR) != 0, placement.executable) << placement.path;
+    }
+}
+
+TEST_F(StagedInstall, HackIsTheInstalledBinaryThroughARelativeLink) {
+    std::string hack = staged(QUORVANE_XSCREENSAVER_DIR "/quorvane");
+    char target[PATH_MAX];
+    ssize_t length = readlink(hack.c_str(), target, sizeof target - 1);
+    ASSERT_GT(length, 0) << "the hack is not a symbolic link";
+    EXPECT_NE(target[0], '/') << "the link must stay inside the staged tree";
+    EXPECT_EQ(resolved(hack), resolved(staged("/usr/bin/quorvane")));
+}
+
+TEST_F(StagedInstall, ConfigFileIsNamedForTheHack) {
+    // XScreenSaver finds a hack's config file by the basename of its command.
+    std::string xml = readText(staged("/usr/share/xscreensaver/config/quorvane.xml"));
+    EXPECT_NE(xml.find("<screensaver name=\"quorvane\""), std::string::npos);
+    EXPECT_NE(xml.find("<command arg=\"--root\"/>"), std::string::npos);
+    EXPECT_NE(xml.find("quorvane --configure"), std::string::npos);
+}
+
+TEST_F(StagedInstall, DesktopEntriesStartTheDialogAndTheHack) {
+    std::string dialog = readText(staged("/usr/share/applications/quorvane.desktop"));
+    EXPECT_NE(dialog.find("\nExec=quorvane --configure\n"), std::string::npos);
+    EXPECT_NE(dialog.find("\nCategories=Settings;DesktopSettings;\n"), std::string::npos);
+    EXPECT_NE(dialog.find("\nIcon=quorvane\n"), std::string::npos);
+
+    std::string hack = readText(staged("/usr/share/applications/screensavers/quorvane.desktop"));
+    EXPECT_NE(hack.find("\nExec=" QUORVANE_XSCREENSAVER_DIR "/quorvane --root\n"),
+              std::string::npos);
+    EXPECT_NE(hack.find("\nTryExec=" QUORVANE_XSCREENSAVER_DIR "/quorvane\n"), std::string::npos);
+    EXPECT_NE(hack.find("\nCategories=Screensaver;\n"), std::string::npos);
+}
+
+} // namespace
