@@ -14,3 +14,12 @@ bool x11WindowExists(void* display, unsigned long windowId) {
     const Status found = XGetWindowAttributes(x11Display, windowId, &attributes);
     return trap.check() == 0 && found != 0;
 }
+
+bool x11DisplayOpens(const char* name) {
+    Display* display = x11OpenDisplay(name);
+    if (display == nullptr) {
+        return false;
+    }
+    XCloseDisplay(display);
+    return true;
+}

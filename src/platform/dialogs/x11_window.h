@@ -4,3 +4,6 @@
 
 // display is an Xlib Display*; false for a null display.
 bool x11WindowExists(void* display, unsigned long windowId);
+
+// Whether an X display of that name can be opened now.
+bool x11DisplayOpens(const char* name);
