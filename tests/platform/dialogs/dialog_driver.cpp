@@ -37,6 +37,7 @@ void driveNextDialog(const std::function<void(HWND)>& drive) {
             ADD_FAILURE() << "no dialog opened";
             return;
         }
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog)) << "the dialog did not become active";
         drive(dialog->handle());
         if (openDialog() == dialog && dialog->isVisible()) {
             EndDialog(dialog->handle(), dialogLeftOpen);
