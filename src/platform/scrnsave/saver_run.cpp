@@ -57,9 +57,15 @@ void scrnsavePrepareSwaps(const ScrnsaveCommand& command) {
 
 int scrnsaveRunSaver(const ScrnsaveCommand& command) {
     const pid_t parent = getppid();
+    // From here on a signal is kept until the event loop reads it, however early it comes.
+    if (!scrnsaveOpenWakePipe()) {
+        std::fputs("quorvane: cannot create the pipe that ends a run\n", stderr);
+        return kExitFailure;
+    }
     const char* name = std::getenv("DISPLAY");
     Display* display = x11OpenDisplay(name);
     if (display == nullptr) {
+        scrnsaveCloseWakePipe();
         std::fprintf(stderr,
                      "quorvane: cannot open the X display \"%s\"; is DISPLAY set and the X "
                      "server running?\n",
@@ -71,12 +77,7 @@ int scrnsaveRunSaver(const ScrnsaveCommand& command) {
     if (!x11OpenSaverWindow(display, command, &saver, &error)) {
         std::fprintf(stderr, "quorvane: %s\n", error.c_str());
         XCloseDisplay(display);
-        return kExitFailure;
-    }
-    if (!scrnsaveOpenWakePipe()) {
-        std::fputs("quorvane: cannot create the pipe that ends a run\n", stderr);
-        x11CloseSaverWindow(display, saver);
-        XCloseDisplay(display);
+        scrnsaveCloseWakePipe();
         return kExitFailure;
     }
     if (saver.hosted)
@@ -94,7 +95,7 @@ int scrnsaveRunSaver(const ScrnsaveCommand& command) {
     scrnsaveTarget = ScrnsaveTarget{};
     x11CloseSaverWindow(display, saver);
     XCloseDisplay(display);
-    scrnsaveCloseWakePipe();
     glxSwapRecord.limitReachedFd = -1;
+    scrnsaveCloseWakePipe();
     return scrnsaveWriteScreenshot(command.screenshotPath) ? 0 : kExitFailure;
 }
