@@ -46,6 +46,11 @@ bool scrnsaveWriteScreenshot(const std::string& path) {
     return true;
 }
 
+bool scrnsaveHostedByXScreenSaver(const ScrnsaveCommand& command) {
+    const char* named = std::getenv("XSCREENSAVER_WINDOW");
+    return command.hostWindowId != 0 || (command.root && named != nullptr && *named != '\0');
+}
+
 void scrnsavePrepareSwaps(const ScrnsaveCommand& command) {
     glxResetSwapRecord();
     glxSwapRecord.frameLimit = command.frameLimit;
@@ -82,7 +87,8 @@ int scrnsaveRunSaver(const ScrnsaveCommand& command) {
     if (saver.hosted)
         scrnsaveFollowParent(parent);
     scrnsavePrepareSwaps(command);
-    scrnsaveTarget = ScrnsaveTarget{DisplayString(display), saver.window, saver.hosted, saver.width,
+    scrnsaveTarget = ScrnsaveTarget{DisplayString(display), saver.window, saver.hosted,
+                                    scrnsaveHostedByXScreenSaver(command), saver.width,
                                     saver.height};
     auto* window = new GlxTargetWindow(DisplayString(display), saver.window);
     XSync(display, False);
