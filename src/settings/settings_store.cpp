@@ -1,9 +1,80 @@
-// PLACEHOLDER: the per-user registry store replaces this file; until then a run works with the
-// defaults and keeps nothing.
+// Loading and saving the Settings record in the per-user store, one 32-bit value per setting
+// in the order of the settings table.
+//
+// A save writes every setting that this process changed since its load. Any other setting it
+// writes only where the store still holds what the load found there, or holds nothing usable:
+// a saver run that lasted hours thus writes back what it loaded without undoing what the
+// configuration dialog saved in the meantime. The comparison and the writes happen under the
+// store's lock, in one read-modify-write.
 #include "settings/settings_store.h"
 
+#include "settings/setting_codec.h"
 #include "settings/settings.h"
+#include "settings/settings_table.h"
+#include "settings/store_values.h"
 
-void loadSettings() { setDefaultSettings(); }
+#include <array>
+#include <optional>
 
-void saveSettings() {}
+namespace {
+// What the last load left in Settings, and what it found in the store for each setting.
+struct LoadedSettings {
+    bool loaded = false;
+    SettingsRecord record = {};
+    std::array<std::optional<std::uint32_t>, settingCount> stored = {};
+};
+
+LoadedSettings loadedSettings;
+
+bool changedSinceLoad(const SettingField& field) {
+    return readSettingBits(Settings, field) != readSettingBits(loadedSettings.record, field);
+}
+
+bool shouldWrite(HKEY key, std::size_t index) {
+    const SettingField& field = settingFields[index];
+    if (!loadedSettings.loaded || changedSinceLoad(field))
+        return true;
+    std::optional<std::uint32_t> current = queryStoreBits(key, field.name);
+    return !current || current == loadedSettings.stored[index];
+}
+} // namespace
+
+void loadSettings() {
+    setDefaultSettings();
+    loadedSettings = LoadedSettings{};
+    loadedSettings.loaded = true;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, settingsKeyPath, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        for (std::size_t i = 0; i < settingCount; ++i) {
+            const SettingField& field = settingFields[i];
+            loadedSettings.stored[i] = queryStoreBits(key, field.name);
+            if (loadedSettings.stored[i])
+                decodeSetting(Settings, field, *loadedSettings.stored[i]);
+        }
+        RegCloseKey(key);
+    }
+    loadedSettings.record = Settings;
+}
+
+void saveSettings() {
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, settingsKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_READ | KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return;
+    std::array<bool, settingCount> written = {};
+    for (std::size_t i = 0; i < settingCount; ++i) {
+        written[i] = shouldWrite(key, i);
+        if (written[i])
+            setStoreBits(key, settingFields[i].name, encodeSetting(Settings, settingFields[i]));
+    }
+    if (RegCloseKey(key) != ERROR_SUCCESS)
+        return;
+    // What is now in the store is the baseline of this process's next save.
+    for (std::size_t i = 0; i < settingCount && loadedSettings.loaded; ++i) {
+        if (!written[i])
+            continue;
+        const SettingField& field = settingFields[i];
+        loadedSettings.stored[i] = encodeSetting(Settings, field);
+        writeSettingBits(loadedSettings.record, field, readSettingBits(Settings, field));
+    }
+}

@@ -1,0 +1,42 @@
+// The per-user store file on disk: $XDG_CONFIG_HOME/quorvane/settings.reg, or
+// ~/.config/quorvane/settings.reg when XDG_CONFIG_HOME is unset, empty or relative. Reading it,
+// locking it against other processes, and replacing it atomically.
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct RegfileStorePaths {
+    std::string folder; // .../quorvane
+    std::string file;   // .../quorvane/settings.reg
+    std::string lock;   // .../quorvane/settings.reg.lock, the file that flock is taken on
+};
+
+// Where the store lives; nothing when neither XDG_CONFIG_HOME nor a home folder is known.
+std::optional<RegfileStorePaths> regfileStorePaths();
+
+enum class RegfileReadStatus {
+    Read,       // bytes holds the whole file
+    Missing,    // there is no file (or no folder)
+    Unreadable, // there is something, but it cannot be read whole: never to be overwritten
+};
+
+struct RegfileContent {
+    RegfileReadStatus status = RegfileReadStatus::Missing;
+    std::string bytes;
+};
+
+// Files above this size are taken as unreadable rather than read into memory.
+constexpr std::size_t regfileMaxStoreBytes = 16 * 1024 * 1024;
+
+RegfileContent regfileReadStore(const RegfileStorePaths& paths);
+
+// Creates the folder and any missing folder above it with mode 0700, then takes the exclusive
+// lock, waiting while another process holds it. The lock file's descriptor, or -1.
+int regfileLockStore(const RegfileStorePaths& paths);
+void regfileUnlockStore(int lockFd);
+
+// Replaces the file with the given bytes, mode 0600: written to a file beside it, flushed to
+// disk, renamed over it, and the folder flushed. When the store is a symbolic link, the file
+// it points to is replaced. On failure the old file is as it was.
+bool regfileReplaceStore(const RegfileStorePaths& paths, const std::string& bytes);

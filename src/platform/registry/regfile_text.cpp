@@ -1,0 +1,79 @@
+// Decoding the store file's bytes into lines.
+#include "platform/registry/regfile_text.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view utf16LittleEndianByteOrderMark = "\xFF\xFE";
+
+void appendUtf8(std::string& text, std::uint32_t codePoint) {
+    auto byte = [](std::uint32_t bits) {
+        return static_cast<char>(static_cast<unsigned char>(bits));
+    };
+    if (codePoint < 0x80) {
+        text += byte(codePoint);
+    } else if (codePoint < 0x800) {
+        text += byte(0xC0 | (codePoint >> 6));
+        text += byte(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        text += byte(0xE0 | (codePoint >> 12));
+        text += byte(0x80 | ((codePoint >> 6) & 0x3F));
+        text += byte(0x80 | (codePoint & 0x3F));
+    } else {
+        text += byte(0xF0 | (codePoint >> 18));
+        text += byte(0x80 | ((codePoint >> 12) & 0x3F));
+        text += byte(0x80 | ((codePoint >> 6) & 0x3F));
+        text += byte(0x80 | (codePoint & 0x3F));
+    }
+}
+
+std::string utf16LittleEndianToUtf8(std::string_view bytes) {
+    auto unitAt = [&](std::size_t i) {
+        std::uint32_t low = static_cast<unsigned char>(bytes[i]);
+        std::uint32_t high = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+        return low | (high << 8);
+    };
+    std::string text;
+    text.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        std::uint32_t unit = unitAt(i);
+        bool highSurrogate = unit >= 0xD800 && unit <= 0xDBFF;
+        if (highSurrogate && i + 3 < bytes.size()) {
+            std::uint32_t next = unitAt(i + 2);
+            if (next >= 0xDC00 && next <= 0xDFFF) {
+                appendUtf8(text, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        appendUtf8(text, unit);
+    }
+    return text;
+}
+} // namespace
+
+std::vector<std::string> regfileSplitLines(std::string_view fileBytes) {
+    std::string decoded;
+    std::string_view text = fileBytes;
+    if (text.substr(0, utf16LittleEndianByteOrderMark.size()) == utf16LittleEndianByteOrderMark) {
+        decoded = utf16LittleEndianToUtf8(text.substr(utf16LittleEndianByteOrderMark.size()));
+        text = decoded;
+    } else if (text.substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark) {
+        text.remove_prefix(utf8ByteOrderMark.size());
+    }
+
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.emplace_back(line);
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}

@@ -1,0 +1,104 @@
+// The writer of the store file.
+#include "platform/registry/regfile_write.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+constexpr std::string_view header = "REGEDIT4";
+constexpr std::uint32_t typeString = 1;
+constexpr std::uint32_t typeBinary = 3;
+constexpr std::uint32_t typeDword = 4;
+constexpr std::size_t dwordSize = 4;
+// A hex line is broken before it would pass this many characters, the continuation included.
+constexpr std::size_t hexLineWidth = 80;
+constexpr std::string_view continuationIndent = "  ";
+
+std::string quoted(std::string_view text) {
+    std::string result = "\"";
+    for (char c : text) {
+        if (c == '\\' || c == '"')
+            result += '\\';
+        result += c;
+    }
+    return result + "\"";
+}
+
+// Whether the data is a string the quoted form keeps exactly: printable ASCII and one final NUL.
+bool isPlainString(const std::vector<std::uint8_t>& data) {
+    if (data.empty() || data.back() != 0)
+        return false;
+    for (std::size_t i = 0; i + 1 < data.size(); ++i) {
+        if (data[i] < 0x20 || data[i] > 0x7E)
+            return false;
+    }
+    return true;
+}
+
+std::string hexByte(std::uint8_t byte) {
+    char text[3];
+    std::snprintf(text, sizeof text, "%02x", byte);
+    return text;
+}
+
+std::vector<std::string> hexLines(std::string prefix, const std::vector<std::uint8_t>& data) {
+    std::vector<std::string> lines;
+    std::string line = std::move(prefix);
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        std::string piece = hexByte(data[i]);
+        bool last = i + 1 == data.size();
+        if (!last)
+            piece += ',';
+        // Room for the piece and, unless it is the last, a backslash after it.
+        if (line.size() + piece.size() + (last ? 0 : 1) > hexLineWidth &&
+            line.size() > continuationIndent.size()) {
+            lines.push_back(line + "\\");
+            line = std::string(continuationIndent);
+        }
+        line += piece;
+    }
+    lines.push_back(line);
+    return lines;
+}
+} // namespace
+
+std::vector<std::string> regfileValueLines(const RegfileValue& value) {
+    std::string name = value.name.empty() ? "@" : quoted(value.name);
+    if (value.type == typeDword && value.data.size() == dwordSize) {
+        std::uint32_t number = 0;
+        for (std::size_t i = 0; i < dwordSize; ++i)
+            number |= static_cast<std::uint32_t>(value.data[i]) << (8 * i);
+        char text[16];
+        std::snprintf(text, sizeof text, "%08x", number);
+        return {name + "=dword:" + text};
+    }
+    if (value.type == typeString && isPlainString(value.data)) {
+        std::string_view content(reinterpret_cast<const char*>(value.data.data()),
+                                 value.data.size() - 1);
+        return {name + "=" + quoted(content)};
+    }
+    if (value.type == typeBinary)
+        return hexLines(name + "=hex:", value.data);
+    char type[16];
+    std::snprintf(type, sizeof type, "%x", value.type);
+    return hexLines(name + "=hex(" + type + "):", value.data);
+}
+
+std::string regfileWrite(const RegfileDocument& document) {
+    std::string text(header);
+    text += '\n';
+    auto append = [&text](const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            text += line;
+            text += '\n';
+        }
+    };
+    for (const RegfileEntry& entry : document.entries) {
+        if (entry.kind == RegfileEntryKind::Value && entry.lines.empty())
+            append(regfileValueLines(entry.value));
+        else
+            append(entry.lines);
+    }
+    return text;
+}

@@ -1,0 +1,13 @@
+// How a setting is kept in the store: 32 bits, the same for a setting's own value and for its
+// item in a user preset slot. Integers, flags and Priority keep their bits; a float is truncated
+// toward zero to a whole number whose low 32 bits are written in two's complement, and is read
+// back as that signed 32-bit whole number, so a negative setting survives the round trip.
+#pragma once
+
+#include "settings/settings_table.h"
+
+#include <cstdint>
+
+std::uint32_t encodeSetting(const SettingsRecord& record, const SettingField& field);
+
+void decodeSetting(SettingsRecord& record, const SettingField& field, std::uint32_t bits);

@@ -1,0 +1,31 @@
+// A private, empty XDG_CONFIG_HOME for one test, so that the per-user settings store lives in
+// a folder of the test's own: created at construction, removed with everything in it at the
+// end, the variable restored.
+#pragma once
+
+#include <optional>
+#include <string>
+
+class TempConfigHome {
+  public:
+    TempConfigHome();
+    ~TempConfigHome();
+
+    TempConfigHome(const TempConfigHome&) = delete;
+    TempConfigHome& operator=(const TempConfigHome&) = delete;
+
+    // The folder that XDG_CONFIG_HOME names.
+    const std::string& path() const { return home; }
+    // $XDG_CONFIG_HOME/quorvane and the store file in it.
+    std::string storeFolder() const { return home + "/quorvane"; }
+    std::string storeFile() const { return storeFolder() + "/settings.reg"; }
+
+    // Puts bytes into the store file, creating its folder.
+    void writeStore(const std::string& bytes) const;
+    // The store file's bytes; nothing when it cannot be read.
+    std::optional<std::string> readStore() const;
+
+  private:
+    std::string home;
+    std::optional<std::string> previous;
+};
