@@ -71,9 +71,9 @@ void x11StretchDesktopPicture(const DesktopPicture& choice, int screenWidth, int
         packed[at] = std::uint32_t{rgb[0]} << RedShift | std::uint32_t{rgb[1]} << GreenShift |
                      std::uint32_t{rgb[2]} << BlueShift;
     }
-    const PackedPixels source = {packed.data(), picture->width, picture->height,
-                                 static_cast<size_t>(picture->width), RedShift, GreenShift,
-                                 BlueShift};
+    const PackedPixels source = {
+        packed.data(), picture->width, picture->height, static_cast<size_t>(picture->width),
+        RedShift,      GreenShift,     BlueShift};
     areaAverageStretch(source, width, height, pixels);
 }
 
