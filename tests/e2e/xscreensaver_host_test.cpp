@@ -4,6 +4,8 @@
 // whether the desktop may be shown; a run of the saver's own always shows the screen.
 #include <gtest/gtest.h>
 
+#include "e2e/png_picture.h"
+#include "e2e/saver_process.h"
 #include "support/root_picture.h"
 #include "support/temp_config_home.h"
 #include "support/xvfb_server.h"
@@ -13,14 +15,11 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <png.h>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -30,7 +29,7 @@ constexpr int ScreenWidth = 640;
 constexpr int ScreenHeight = 480;
 constexpr int PreviewWidth = 320;
 constexpr int PreviewHeight = 240;
-constexpr auto RunTimeout = std::chrono::seconds(60);
+constexpr std::chrono::milliseconds RunTimeout{60000};
 
 // The explode effect without camera motion: its first frame is the wall of boxes whose fronts
 // tile the picture, upright, in the middle of the frame.
@@ -64,10 +63,7 @@ Hue hueOf(const std::uint8_t* rgb) {
     return Hue::other;
 }
 
-struct Frame {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
+struct Frame : PngPicture {
     // The hue at a point given as fractions of the frame, from the top left.
     Hue at(double x, double y) const {
         int column = static_cast<int>(x * width);
@@ -75,19 +71,6 @@ struct Frame {
         return hueOf(rgb.data() + (static_cast<size_t>(row) * width + column) * 3);
     }
 };
-
-bool readPng(const std::string& path, Frame& frame) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    frame.width = static_cast<int>(image.width);
-    frame.height = static_cast<int>(image.height);
-    frame.rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, frame.rgb.data(), 0, nullptr) != 0;
-}
 
 void writePng(const std::string& path, int width, int height, Rgb left, Rgb right) {
     std::vector<std::uint8_t> rgb;
@@ -104,36 +87,6 @@ void writePng(const std::string& path, int width, int height, Rgb left, Rgb righ
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB;
     ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr));
-}
-
-// Runs the built saver with args on display, HOME at home; its exit status, or -1 when it had
-// to be killed.
-int runSaver(const std::vector<std::string>& args, const std::string& display,
-             const std::string& home) {
-    pid_t child = fork();
-    if (child == 0) {
-        setenv("DISPLAY", display.c_str(), 1);
-        setenv("HOME", home.c_str(), 1);
-        unsetenv("XSCREENSAVER_WINDOW");
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(QUORVANE_BINARY));
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(QUORVANE_BINARY, argv.data());
-        _exit(127);
-    }
-    auto deadline = std::chrono::steady_clock::now() + RunTimeout;
-    int status = 0;
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class XScreenSaverHost : public ::testing::Test {
@@ -197,8 +150,12 @@ class XScreenSaverHost : public ::testing::Test {
         std::string shot = home + "/frame.png";
         args.insert(args.end(), {"--frames", "1", "--screenshot", shot});
         Frame frame;
-        EXPECT_EQ(runSaver(args, server.display(), home), 0);
-        EXPECT_TRUE(readPng(shot, frame)) << shot;
+        SaverProcess saver(
+            args,
+            {{"DISPLAY", server.display()}, {"HOME", home}, {"XSCREENSAVER_WINDOW", std::nullopt}});
+        EXPECT_TRUE(saver.waitForExit(RunTimeout)) << "the saver did not end";
+        EXPECT_EQ(saver.exitCode(), 0) << saver.errorOutput();
+        EXPECT_TRUE(readPngPicture(shot, &frame)) << shot;
         return frame;
     }
 

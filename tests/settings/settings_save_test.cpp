@@ -14,14 +14,6 @@
 #include <sys/stat.h>
 
 namespace {
-std::string allDefaultsFile() {
-    std::string values;
-    for (const SettingField& field : settingFields)
-        values += dwordLine(
-            field.name, static_cast<std::uint32_t>(static_cast<std::int64_t>(field.defaultValue)));
-    return regedit4(values);
-}
-
 mode_t modeOf(const std::string& path) {
     struct stat status;
     EXPECT_EQ(stat(path.c_str(), &status), 0) << path;

@@ -1,6 +1,8 @@
 // Store file texts for the settings tests.
 #pragma once
 
+#include "settings/settings_table.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -27,4 +29,13 @@ inline std::string utf16(const std::string& ascii) {
         bytes += '\0';
     }
     return bytes;
+}
+
+// The file that the first save of a run writes into an empty store: all 24 defaults.
+inline std::string allDefaultsFile() {
+    std::string values;
+    for (const SettingField& field : settingFields)
+        values += dwordLine(
+            field.name, static_cast<std::uint32_t>(static_cast<std::int64_t>(field.defaultValue)));
+    return regedit4(values);
 }

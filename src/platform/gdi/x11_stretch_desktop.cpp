@@ -135,18 +135,21 @@ void stretchImage(XImage* image, std::int32_t width, std::int32_t height, std::u
     areaAverageStretch(source, width, height, pixels);
 }
 
-// The screen, grabbed with one request and stretched into pixels; false when it cannot be had.
+// The screen, grabbed with one request and stretched into pixels; false when it cannot be had
+// or is all of one colour.
 bool x11GrabAndStretch(Display* display, Window root, int screenWidth, int screenHeight,
                        std::int32_t width, std::int32_t height, std::uint8_t* pixels) {
     {
         RootImage grab;
         if (grabShared(display, root, screenWidth, screenHeight, grab)) {
+            if (x11ImageUniform(grab.image))
+                return false;
             stretchImage(grab.image, width, height, pixels);
             return true;
         }
     }
     RootImage grab;
-    if (!grabPlain(display, root, screenWidth, screenHeight, grab))
+    if (!grabPlain(display, root, screenWidth, screenHeight, grab) || x11ImageUniform(grab.image))
         return false;
     stretchImage(grab.image, width, height, pixels);
     return true;
@@ -167,9 +170,8 @@ BOOL x11StretchDesktop(HWND desktop, std::int32_t width, std::int32_t height,
     const int screenWidth = DisplayWidth(display, screen);
     const int screenHeight = DisplayHeight(display, screen);
     const DesktopPicture choice = x11ChooseDesktopPicture(display, screenWidth, screenHeight);
-    if (!choice.grabScreen || !x11GrabAndStretch(display, root, screenWidth, screenHeight, width,
-                                                 height, pixels) ||
-        x11SnapshotUniform(pixels, width, height))
+    if (!choice.grabScreen ||
+        !x11GrabAndStretch(display, root, screenWidth, screenHeight, width, height, pixels))
         x11StretchDesktopPicture(choice, screenWidth, screenHeight, width, height, pixels);
     return TRUE;
 }

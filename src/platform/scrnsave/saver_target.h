@@ -9,10 +9,10 @@ struct ScrnsaveTarget {
     std::string displayName;
     unsigned long windowId = 0; // 0 when no run is going on
     bool hosted = false;
-    // Handed over by XScreenSaver (--window-id, XSCREENSAVER_WINDOW): its preferences apply.
-    bool xscreensaverHost = false;
     int width = 0;
     int height = 0;
+    // Handed over by XScreenSaver (--window-id, XSCREENSAVER_WINDOW): its preferences apply.
+    bool xscreensaverHost = false;
 };
 
 // Set by the library before WM_CREATE, cleared after WM_DESTROY.

@@ -77,11 +77,29 @@ void x11StretchDesktopPicture(const DesktopPicture& choice, int screenWidth, int
     areaAverageStretch(source, width, height, pixels);
 }
 
-bool x11SnapshotUniform(const std::uint8_t* pixels, std::int32_t width, std::int32_t height) {
-    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
-    for (size_t at = 3; at < bytes; at += 3) {
-        if (std::memcmp(pixels, pixels + at, 3) != 0)
-            return false;
+bool x11ImageUniform(XImage* image) {
+    if (image == nullptr || image->width <= 0 || image->height <= 0)
+        return true;
+    const unsigned long colourBits = image->red_mask | image->green_mask | image->blue_mask;
+    const unsigned long first = XGetPixel(image, 0, 0) & colourBits;
+    if (image->bits_per_pixel == 32 && image->bytes_per_line % 4 == 0) {
+        const std::uint32_t firstWord = *reinterpret_cast<const std::uint32_t*>(image->data);
+        const std::uint32_t mask = static_cast<std::uint32_t>(colourBits);
+        for (int y = 0; y < image->height; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(
+                image->data + static_cast<size_t>(y) * image->bytes_per_line);
+            for (int x = 0; x < image->width; ++x) {
+                if (((row[x] ^ firstWord) & mask) != 0)
+                    return false;
+            }
+        }
+        return true;
+    }
+    for (int y = 0; y < image->height; ++y) {
+        for (int x = 0; x < image->width; ++x) {
+            if ((XGetPixel(image, x, y) & colourBits) != first)
+                return false;
+        }
     }
     return true;
 }

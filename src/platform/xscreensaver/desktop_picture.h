@@ -8,6 +8,7 @@
 #include "platform/pictures/picture.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdint>
 
@@ -26,6 +27,6 @@ DesktopPicture x11ChooseDesktopPicture(Display* display, int screenWidth, int sc
 void x11StretchDesktopPicture(const DesktopPicture& choice, int screenWidth, int screenHeight,
                               std::int32_t width, std::int32_t height, std::uint8_t* pixels);
 
-// Whether a snapshot's width x height blue-green-red pixels are all of one colour, as a failed
-// grab under a compositor can be (black or not).
-bool x11SnapshotUniform(const std::uint8_t* pixels, std::int32_t width, std::int32_t height);
+// Whether every pixel of a grabbed screen image has one colour, as a failed grab under a
+// compositor can have (black or not); such a grab is no picture of the desktop.
+bool x11ImageUniform(XImage* image);
