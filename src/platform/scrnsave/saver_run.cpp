@@ -46,6 +46,11 @@ bool scrnsaveWriteScreenshot(const std::string& path) {
     return true;
 }
 
+bool scrnsaveHostedByXScreenSaver(const ScrnsaveCommand& command) {
+    const char* named = std::getenv("XSCREENSAVER_WINDOW");
+    return command.hostWindowId != 0 || (command.root && named != nullptr && *named != '\0');
+}
+
 void scrnsavePrepareSwaps(const ScrnsaveCommand& command) {
     glxResetSwapRecord();
     glxSwapRecord.frameLimit = command.frameLimit;
@@ -84,7 +89,7 @@ int scrnsaveRunSaver(const ScrnsaveCommand& command) {
         scrnsaveFollowParent(parent);
     scrnsavePrepareSwaps(command);
     scrnsaveTarget = ScrnsaveTarget{DisplayString(display), saver.window, saver.hosted, saver.width,
-                                    saver.height};
+                                    saver.height, scrnsaveHostedByXScreenSaver(command)};
     auto* window = new GlxTargetWindow(DisplayString(display), saver.window);
     XSync(display, False);
     ScreenSaverProc(window, WM_CREATE, 0, 0);
