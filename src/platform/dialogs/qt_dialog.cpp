@@ -55,6 +55,9 @@ INT_PTR QtDialog::run(LPARAM initParam) {
     }
     if (giveFocus != 0 && first != nullptr) {
         first->widget()->setFocus(Qt::TabFocusReason);
+    } else {
+        // No control has the focus; the dialog itself takes the keys, so Enter and Esc work.
+        setFocus(Qt::OtherFocusReason);
     }
     exec();
     return result_;
