@@ -69,7 +69,8 @@ TEST(RegfileWrite, WrapsLongHexDataAsARegistryEditorDoes) {
     for (std::string line; std::getline(lines, line); ++lineCount)
         EXPECT_LE(line.size(), 80u) << line;
     EXPECT_GT(lineCount, 8u);
-    const RegfileValue* blob = regfileFindValue(regfileParse(text), key, "blob");
+    RegfileDocument reread = regfileParse(text);
+    const RegfileValue* blob = regfileFindValue(reread, key, "blob");
     ASSERT_NE(blob, nullptr);
     EXPECT_EQ(blob->data, data);
 }
