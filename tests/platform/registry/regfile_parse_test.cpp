@@ -92,6 +92,12 @@ TEST(RegfileParse, HexDataGoesOnOverLinesEndingInABackslash) {
     ASSERT_EQ(broken.entries.size(), 4u) << "the broken lines are kept one by one";
     EXPECT_EQ(broken.entries[1].lines, std::vector<std::string>{"\"b\"=hex:01,\\"});
     EXPECT_NE(regfileFindValue(broken, key, "after"), nullptr);
+
+    for (const char* cutShort : {"\"b\"=hex:01,\\\n", "\"b\"=hex:01,\\\n\n", "\"b\"=hex:01,\\"}) {
+        RegfileDocument cut = regfileParse("[" + key + "]\n" + cutShort);
+        EXPECT_EQ(regfileFindValue(cut, key, "b"), nullptr)
+            << "a list that goes on into nothing is broken: " << cutShort;
+    }
 }
 
 TEST(RegfileParse, ValuesBelongToTheSectionAboveThem) {
