@@ -46,6 +46,11 @@ bool scrnsaveWriteScreenshot(const std::string& path) {
     return true;
 }
 
+bool scrnsaveHostedByXScreenSaver(const ScrnsaveCommand& command) {
+    const char* named = std::getenv("XSCREENSAVER_WINDOW");
+    return command.hostWindowId != 0 || (command.root && named != nullptr && *named != '\0');
+}
+
 void scrnsavePrepareSwaps(const ScrnsaveCommand& command) {
     glxResetSwapRecord();
     glxSwapRecord.frameLimit = command.frameLimit;
@@ -57,9 +62,15 @@ void scrnsavePrepareSwaps(const ScrnsaveCommand& command) {
 
 int scrnsaveRunSaver(const ScrnsaveCommand& command) {
     const pid_t parent = getppid();
+    // From here on a signal is kept until the event loop reads it, however early it comes.
+    if (!scrnsaveOpenWakePipe()) {
+        std::fputs("quorvane: cannot create the pipe that ends a run\n", stderr);
+        return kExitFailure;
+    }
     const char* name = std::getenv("DISPLAY");
     Display* display = x11OpenDisplay(name);
     if (display == nullptr) {
+        scrnsaveCloseWakePipe();
         std::fprintf(stderr,
                      "quorvane: cannot open the X display \"%s\"; is DISPLAY set and the X "
                      "server running?\n",
@@ -71,19 +82,14 @@ int scrnsaveRunSaver(const ScrnsaveCommand& command) {
     if (!x11OpenSaverWindow(display, command, &saver, &error)) {
         std::fprintf(stderr, "quorvane: %s\n", error.c_str());
         XCloseDisplay(display);
-        return kExitFailure;
-    }
-    if (!scrnsaveOpenWakePipe()) {
-        std::fputs("quorvane: cannot create the pipe that ends a run\n", stderr);
-        x11CloseSaverWindow(display, saver);
-        XCloseDisplay(display);
+        scrnsaveCloseWakePipe();
         return kExitFailure;
     }
     if (saver.hosted)
         scrnsaveFollowParent(parent);
     scrnsavePrepareSwaps(command);
     scrnsaveTarget = ScrnsaveTarget{DisplayString(display), saver.window, saver.hosted, saver.width,
-                                    saver.height};
+                                    saver.height, scrnsaveHostedByXScreenSaver(command)};
     auto* window = new GlxTargetWindow(DisplayString(display), saver.window);
     XSync(display, False);
     ScreenSaverProc(window, WM_CREATE, 0, 0);
@@ -94,7 +100,7 @@ int scrnsaveRunSaver(const ScrnsaveCommand& command) {
     scrnsaveTarget = ScrnsaveTarget{};
     x11CloseSaverWindow(display, saver);
     XCloseDisplay(display);
-    scrnsaveCloseWakePipe();
     glxSwapRecord.limitReachedFd = -1;
+    scrnsaveCloseWakePipe();
     return scrnsaveWriteScreenshot(command.screenshotPath) ? 0 : kExitFailure;
 }

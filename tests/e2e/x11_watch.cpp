@@ -1,0 +1,88 @@
+#include "e2e/x11_watch.h"
+
+#include <thread>
+
+namespace {
+
+// Errors from windows that come and go while they are looked at are expected.
+int ignoreError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+bool viewable(Display* display, Window window, XWindowAttributes* attributes) {
+    return XGetWindowAttributes(display, window, attributes) != 0 &&
+           attributes->map_state == IsViewable;
+}
+
+Window viewableChild(Display* display, Window parent) {
+    Window root = 0;
+    Window up = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, parent, &root, &up, &children, &count) == 0)
+        return 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        XWindowAttributes attributes{};
+        if (viewable(display, children[i], &attributes))
+            found = children[i];
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+template <typename Probe> Window waitFor(std::chrono::milliseconds limit, Probe probe) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const Window found = probe();
+        if (found != 0 || std::chrono::steady_clock::now() >= deadline)
+            return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+} // namespace
+
+Window waitForDrawable(Display* display, Window parent, std::chrono::milliseconds limit) {
+    XSetErrorHandler(ignoreError);
+    return waitFor(limit, [&] { return viewableChild(display, parent); });
+}
+
+Window waitForFullScreenSaver(Display* display, std::chrono::milliseconds limit) {
+    XSetErrorHandler(ignoreError);
+    const int screen = DefaultScreen(display);
+    return waitFor(limit, [&]() -> Window {
+        Window root = 0;
+        Window up = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        Window found = 0;
+        if (XQueryTree(display, RootWindow(display, screen), &root, &up, &children, &count) == 0)
+            return 0;
+        for (unsigned int i = 0; i < count && found == 0; ++i) {
+            XWindowAttributes attributes{};
+            if (viewable(display, children[i], &attributes) && attributes.override_redirect &&
+                attributes.width == DisplayWidth(display, screen) &&
+                attributes.height == DisplayHeight(display, screen) &&
+                viewableChild(display, children[i]) != 0)
+                found = children[i];
+        }
+        if (children != nullptr)
+            XFree(children);
+        return found;
+    });
+}
+
+Window createHostWindow(Display* display, int width, int height) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = WhitePixel(display, DefaultScreen(display));
+    const Window window =
+        XCreateWindow(display, DefaultRootWindow(display), 10, 10, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapWindow(display, window);
+    XSync(display, False);
+    return window;
+}

@@ -1,0 +1,17 @@
+// Watching the saver's windows from a test's own X connection.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+
+// Waits until parent has a viewable child (the saver's drawable, mapped once its pixel format
+// is set); the child, or 0 when none came within limit.
+Window waitForDrawable(Display* display, Window parent, std::chrono::milliseconds limit);
+
+// Waits until a viewable override-redirect window covering the screen, with a viewable child,
+// is on the root: the saver's own full-screen window. 0 when none came within limit.
+Window waitForFullScreenSaver(Display* display, std::chrono::milliseconds limit);
+
+// A window of the test's own, mapped, as a host for preview and --window-id runs.
+Window createHostWindow(Display* display, int width, int height);

@@ -1,0 +1,234 @@
+// WGL over GLX on the real X server of the tests: the server's framebuffer configurations as
+// pixel formats, the choice among them, a context that draws into a test window, the swap.
+#include <gtest/gtest.h>
+
+#include "platform/wgl/glx_device_context.h"
+#include "platform/wgl/glx_swap_record.h"
+#include "platform/wgl/wgl.h"
+#include "render/pixel_format.h"
+#include "render/render_context.h"
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kWindowWidth = 96;
+constexpr int kWindowHeight = 64;
+
+int attribute(Display* display, GLXFBConfig config, int name) {
+    int value = 0;
+    glXGetFBConfigAttrib(display, config, name, &value);
+    return value;
+}
+
+// A plain mapped window of the test's own on $DISPLAY, and the WGL window that names it.
+class GlxWglTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        const char* name = std::getenv("DISPLAY");
+        ASSERT_TRUE(name != nullptr && *name != '\0')
+            << "no X display: set DISPLAY (scripts/with-display.sh starts an Xvfb)";
+        display = XOpenDisplay(name);
+        ASSERT_NE(display, nullptr) << "cannot open X display " << name;
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        xWindow = XCreateWindow(display, DefaultRootWindow(display), 0, 0, kWindowWidth,
+                                kWindowHeight, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                CWOverrideRedirect, &attributes);
+        XMapWindow(display, xWindow);
+        XSync(display, False);
+        window = std::make_unique<GlxTargetWindow>(DisplayString(display), xWindow);
+        glxResetSwapRecord();
+    }
+
+    void TearDown() override {
+        window.reset();
+        glxResetSwapRecord();
+        if (display != nullptr) {
+            XDestroyWindow(display, xWindow);
+            XCloseDisplay(display);
+        }
+    }
+
+    Display* display = nullptr;
+    Window xWindow = 0;
+    std::unique_ptr<GlxTargetWindow> window;
+};
+
+TEST_F(GlxWglTest, FormatsAreTheServersConfigsInOrder) {
+    HDC deviceContext = GetDC(window.get());
+    ASSERT_NE(deviceContext, nullptr);
+    EXPECT_EQ(GetDC(window.get()), deviceContext);
+    int count = 0;
+    GLXFBConfig* configs = glXGetFBConfigs(display, DefaultScreen(display), &count);
+    ASSERT_GT(count, 0);
+    PIXELFORMATDESCRIPTOR description{};
+    EXPECT_EQ(DescribePixelFormat(deviceContext, 0, sizeof(description), &description), 0);
+    EXPECT_EQ(DescribePixelFormat(deviceContext, count + 1, sizeof(description), &description), 0);
+    int qualifying = 0;
+    for (int index = 1; index <= count; ++index) {
+        ASSERT_EQ(DescribePixelFormat(deviceContext, index, sizeof(description), &description),
+                  count);
+        GLXFBConfig config = configs[index - 1];
+        const bool windowKind =
+            (attribute(display, config, GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) != 0 &&
+            attribute(display, config, GLX_VISUAL_ID) != 0;
+        EXPECT_EQ(description.nSize, 40);
+        EXPECT_EQ((description.dwFlags & PFD_DRAW_TO_WINDOW) != 0, windowKind) << index;
+        EXPECT_EQ((description.dwFlags & PFD_DOUBLEBUFFER) != 0,
+                  attribute(display, config, GLX_DOUBLEBUFFER) != 0)
+            << index;
+        EXPECT_EQ((description.dwFlags & PFD_GENERIC_FORMAT) != 0,
+                  attribute(display, config, GLX_CONFIG_CAVEAT) == GLX_SLOW_CONFIG)
+            << index;
+        EXPECT_EQ(description.dwFlags & PFD_GENERIC_ACCELERATED, 0u);
+        if (description.iPixelType == PFD_TYPE_RGBA) {
+            EXPECT_EQ(description.cColorBits, attribute(display, config, GLX_RED_SIZE) +
+                                                  attribute(display, config, GLX_GREEN_SIZE) +
+                                                  attribute(display, config, GLX_BLUE_SIZE))
+                << index;
+        }
+        EXPECT_EQ(description.cAlphaBits, attribute(display, config, GLX_ALPHA_SIZE)) << index;
+        EXPECT_EQ(description.cDepthBits, attribute(display, config, GLX_DEPTH_SIZE)) << index;
+        EXPECT_EQ(description.cStencilBits, attribute(display, config, GLX_STENCIL_SIZE)) << index;
+        qualifying += pixelFormatQualifies(description) ? 1 : 0;
+    }
+    XFree(configs);
+    EXPECT_GT(qualifying, 0);
+    RecordProperty("formats", count);
+    RecordProperty("qualifying", qualifying);
+}
+
+TEST_F(GlxWglTest, ChosenFormatIsAPlainTrueColorVisualOfTheScreensDepth) {
+    HDC deviceContext = GetDC(window.get());
+    ASSERT_NE(deviceContext, nullptr);
+    const int best = bestPixelFormat(deviceContext);
+    ASSERT_GT(best, 0);
+    selectPixelFormat(deviceContext);
+    ASSERT_EQ(deviceContext->formatIndex, best);
+    XVisualInfo* visual = glXGetVisualFromFBConfig(display, deviceContext->configs[best - 1]);
+    ASSERT_NE(visual, nullptr);
+    EXPECT_EQ(visual->c_class, TrueColor);
+    EXPECT_EQ(visual->depth, DefaultDepth(display, DefaultScreen(display)));
+    const VisualID chosenVisual = visual->visualid;
+    XFree(visual);
+    // The drawable is a child with that visual, covering the test window.
+    XWindowAttributes child{};
+    ASSERT_NE(XGetWindowAttributes(display, deviceContext->drawable, &child), 0);
+    EXPECT_EQ(XVisualIDFromVisual(child.visual), chosenVisual);
+    EXPECT_EQ(child.width, kWindowWidth);
+    EXPECT_EQ(child.height, kWindowHeight);
+    EXPECT_EQ(child.map_state, IsViewable);
+    RecordProperty("chosen_index", best);
+    RecordProperty("chosen_visual", static_cast<int>(chosenVisual));
+}
+
+TEST_F(GlxWglTest, ContextDrawsIntoTheWindowAndTheSwapKeepsTheFrame) {
+    HDC deviceContext = GetDC(window.get());
+    ASSERT_NE(deviceContext, nullptr);
+    selectPixelFormat(deviceContext);
+    glxSwapRecord.keepLastFrame = true;
+    HGLRC context = startRenderContext(window.get(), deviceContext);
+    ASSERT_NE(context, nullptr);
+    GLint viewport[4] = {-1, -1, -1, -1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 0);
+    EXPECT_EQ(viewport[1], 0);
+    EXPECT_EQ(viewport[2], kWindowWidth);
+    EXPECT_EQ(viewport[3], kWindowHeight);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_TRUE(wglSwapLayerBuffers(deviceContext, WGL_SWAP_MAIN_PLANE));
+    EXPECT_EQ(glxSwapRecord.framesShown, 1u);
+    ASSERT_EQ(glxSwapRecord.frameWidth, kWindowWidth);
+    ASSERT_EQ(glxSwapRecord.frameHeight, kWindowHeight);
+    ASSERT_EQ(glxSwapRecord.lastFrame.size(), std::size_t{kWindowWidth * kWindowHeight * 4});
+    for (std::size_t pixel = 0; pixel < glxSwapRecord.lastFrame.size(); pixel += 4) {
+        ASSERT_EQ(glxSwapRecord.lastFrame[pixel], 255) << pixel;
+        ASSERT_EQ(glxSwapRecord.lastFrame[pixel + 1], 0) << pixel;
+        ASSERT_EQ(glxSwapRecord.lastFrame[pixel + 2], 0) << pixel;
+    }
+    endRenderContext(window.get(), deviceContext, context);
+    EXPECT_EQ(glXGetCurrentContext(), nullptr);
+}
+
+TEST_F(GlxWglTest, FrameLimitIsReportedOnceAndLaterFramesAreNotKept) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    HDC deviceContext = GetDC(window.get());
+    ASSERT_NE(deviceContext, nullptr);
+    selectPixelFormat(deviceContext);
+    glxSwapRecord.frameLimit = 2;
+    glxSwapRecord.keepLastFrame = true;
+    glxSwapRecord.limitReachedFd = pipeEnds[1];
+    HGLRC context = startRenderContext(window.get(), deviceContext);
+    ASSERT_NE(context, nullptr);
+    const GLfloat greens[] = {0.0f, 1.0f, 0.0f};
+    for (GLfloat green : greens) {
+        glClearColor(0.0f, green, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        wglSwapLayerBuffers(deviceContext, WGL_SWAP_MAIN_PLANE);
+    }
+    endRenderContext(window.get(), deviceContext, context);
+    EXPECT_EQ(glxSwapRecord.framesShown, 2u);
+    ASSERT_FALSE(glxSwapRecord.lastFrame.empty());
+    EXPECT_EQ(glxSwapRecord.lastFrame[1], 255); // the second frame, not the third
+    close(pipeEnds[1]);
+    char bytes[4] = {};
+    EXPECT_EQ(read(pipeEnds[0], bytes, sizeof(bytes)), 1);
+    EXPECT_EQ(bytes[0], 'F');
+    close(pipeEnds[0]);
+}
+
+TEST_F(GlxWglTest, CallsWithoutAWindowOrAFormatAreRefused) {
+    EXPECT_FALSE(wglSwapLayerBuffers(nullptr, WGL_SWAP_MAIN_PLANE));
+    EXPECT_EQ(GetDC(nullptr), nullptr);
+    EXPECT_EQ(wglCreateContext(nullptr), nullptr);
+    EXPECT_FALSE(wglDeleteContext(nullptr));
+    EXPECT_EQ(DescribePixelFormat(nullptr, 1, sizeof(PIXELFORMATDESCRIPTOR), nullptr), 0);
+    EXPECT_EQ(ChoosePixelFormat(nullptr, nullptr), 0);
+    EXPECT_FALSE(SetPixelFormat(nullptr, 1, nullptr));
+    HDC deviceContext = GetDC(window.get());
+    ASSERT_NE(deviceContext, nullptr);
+    EXPECT_EQ(wglCreateContext(deviceContext), nullptr); // no pixel format yet
+    EXPECT_FALSE(wglSwapLayerBuffers(deviceContext, WGL_SWAP_MAIN_PLANE));
+    EXPECT_FALSE(SetPixelFormat(deviceContext, 0, nullptr));
+}
+
+TEST_F(GlxWglTest, WindowThatDoesNotExistHasNoDeviceContext) {
+    Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    XSync(display, False);
+    GlxTargetWindow missing(DisplayString(display), gone);
+    EXPECT_EQ(GetDC(&missing), nullptr);
+    RECT rectangle{1, 2, 3, 4};
+    EXPECT_FALSE(GetClientRect(&missing, &rectangle));
+}
+
+TEST_F(GlxWglTest, ChooseFindsAWindowFormatClosestToTheDescription) {
+    HDC deviceContext = GetDC(window.get());
+    ASSERT_NE(deviceContext, nullptr);
+    PIXELFORMATDESCRIPTOR wanted{};
+    wanted.nSize = sizeof(wanted);
+    wanted.nVersion = 1;
+    wanted.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    wanted.cColorBits = 24;
+    wanted.cDepthBits = 16;
+    const int index = ChoosePixelFormat(deviceContext, &wanted);
+    ASSERT_GT(index, 0);
+    PIXELFORMATDESCRIPTOR found{};
+    DescribePixelFormat(deviceContext, index, sizeof(found), &found);
+    EXPECT_TRUE(pixelFormatQualifies(found));
+    EXPECT_GE(found.cColorBits, 24);
+    EXPECT_GE(found.cDepthBits, 16);
+}
+
+} // namespace

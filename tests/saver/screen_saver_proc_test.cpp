@@ -1,0 +1,128 @@
+// A run driven through ScreenSaverProc in a window of the test's own: WM_CREATE starts the
+// RenderThread, WM_DESTROY stops it, whether it is drawing or still starting, and a process can
+// hold one run after another.
+#include <gtest/gtest.h>
+
+#include "explode/piece_list.h"
+#include "platform/scrnsave/saver_target.h"
+#include "platform/scrnsave/scrnsave.h"
+#include "platform/wgl/glx_swap_record.h"
+#include "platform/wgl/glx_window.h"
+#include "render/frame_driver.h"
+#include "saver/screen_saver.h"
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kWindowWidth = 160;
+constexpr int kWindowHeight = 120;
+constexpr auto kStartLimit = std::chrono::seconds(20);
+
+class ScreenSaverProcTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        char configTemplate[] = "/tmp/quorvane-saver-test-XXXXXX";
+        ASSERT_NE(mkdtemp(configTemplate), nullptr);
+        configHome = configTemplate;
+        setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+        const char* name = std::getenv("DISPLAY");
+        ASSERT_TRUE(name != nullptr && *name != '\0')
+            << "no X display: set DISPLAY (scripts/with-display.sh starts an Xvfb)";
+        display = XOpenDisplay(name);
+        ASSERT_NE(display, nullptr) << "cannot open X display " << name;
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        xWindow = XCreateWindow(display, DefaultRootWindow(display), 0, 0, kWindowWidth,
+                                kWindowHeight, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                CWOverrideRedirect, &attributes);
+        XMapWindow(display, xWindow);
+        XSync(display, False);
+        glxResetSwapRecord();
+    }
+
+    void TearDown() override {
+        if (display != nullptr) {
+            XDestroyWindow(display, xWindow);
+            XCloseDisplay(display);
+        }
+        if (!configHome.empty())
+            std::system(("rm -rf '" + configHome + "'").c_str());
+    }
+
+    std::unique_ptr<GlxTargetWindow> openWindow() {
+        scrnsaveTarget =
+            ScrnsaveTarget{DisplayString(display), xWindow, true, kWindowWidth, kWindowHeight};
+        return std::make_unique<GlxTargetWindow>(DisplayString(display), xWindow);
+    }
+
+    static bool waitForDrawing() {
+        const auto limit = std::chrono::steady_clock::now() + kStartLimit;
+        while (renderState.load() != RenderState::drawing) {
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    // One whole run; true when it drew frames and ended cleanly.
+    void runOnce() {
+        auto window = openWindow();
+        const std::uint32_t framesBefore = frameCounter;
+        EXPECT_EQ(ScreenSaverProc(window.get(), WM_CREATE, 0, 0), 0);
+        EXPECT_TRUE(renderRunning.load());
+        ASSERT_TRUE(waitForDrawing()) << "the RenderThread never began to draw";
+        EXPECT_EQ(ScreenSaverProc(window.get(), WM_DESTROY, 0, 0), 0);
+        EXPECT_EQ(renderState.load(), RenderState::ended);
+        EXPECT_FALSE(renderRunning.load());
+        EXPECT_GT(frameCounter, framesBefore);
+        EXPECT_EQ(pieceList.size(), 0u);
+    }
+
+    std::string configHome;
+    Display* display = nullptr;
+    Window xWindow = 0;
+};
+
+TEST_F(ScreenSaverProcTest, RunDrawsFramesUntilDestroy) { runOnce(); }
+
+TEST_F(ScreenSaverProcTest, TwoRunsOneAfterTheOther) {
+    runOnce();
+    runOnce();
+}
+
+TEST_F(ScreenSaverProcTest, DestroyDuringStartUpDrawsNoFrameAndWaitsForTheThread) {
+    auto window = openWindow();
+    const std::uint32_t framesBefore = frameCounter;
+    ScreenSaverProc(window.get(), WM_CREATE, 0, 0);
+    ASSERT_EQ(renderState.load(), RenderState::starting);
+    ScreenSaverProc(window.get(), WM_DESTROY, 0, 0);
+    EXPECT_EQ(renderState.load(), RenderState::ended);
+    EXPECT_EQ(frameCounter, framesBefore);
+    EXPECT_EQ(glxSwapRecord.framesShown, 0u);
+    EXPECT_EQ(pieceList.size(), 0u);
+}
+
+TEST_F(ScreenSaverProcTest, OtherMessagesGoToTheLibraryAndStartNothing) {
+    auto window = openWindow();
+    const RenderState before = renderState.load();
+    for (UINT message : {WM_SETTEXT, WM_COMMAND, WM_HSCROLL})
+        EXPECT_EQ(ScreenSaverProc(window.get(), message, 1, 2), 0);
+    EXPECT_EQ(renderState.load(), before);
+    EXPECT_FALSE(renderRunning.load());
+}
+
+TEST(RegisterDialogClasses, ReturnsTrueWhateverTheInstance) {
+    EXPECT_EQ(RegisterDialogClasses(nullptr), TRUE);
+    EXPECT_EQ(RegisterDialogClasses(reinterpret_cast<HINSTANCE>(0x1234)), TRUE);
+}
+
+} // namespace
