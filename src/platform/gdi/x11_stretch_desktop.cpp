@@ -5,6 +5,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/x11_display.h"
 #include "platform/x11/x11_error_trap.h"
+#include "platform/xscreensaver/desktop_picture.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -134,6 +135,26 @@ void stretchImage(XImage* image, std::int32_t width, std::int32_t height, std::u
     areaAverageStretch(source, width, height, pixels);
 }
 
+// The screen, grabbed with one request and stretched into pixels; false when it cannot be had
+// or is all of one colour.
+bool x11GrabAndStretch(Display* display, Window root, int screenWidth, int screenHeight,
+                       std::int32_t width, std::int32_t height, std::uint8_t* pixels) {
+    {
+        RootImage grab;
+        if (grabShared(display, root, screenWidth, screenHeight, grab)) {
+            if (x11ImageUniform(grab.image))
+                return false;
+            stretchImage(grab.image, width, height, pixels);
+            return true;
+        }
+    }
+    RootImage grab;
+    if (!grabPlain(display, root, screenWidth, screenHeight, grab) || x11ImageUniform(grab.image))
+        return false;
+    stretchImage(grab.image, width, height, pixels);
+    return true;
+}
+
 } // namespace
 
 BOOL x11StretchDesktop(HWND desktop, std::int32_t width, std::int32_t height,
@@ -148,16 +169,9 @@ BOOL x11StretchDesktop(HWND desktop, std::int32_t width, std::int32_t height,
     const Window root = RootWindow(display, screen);
     const int screenWidth = DisplayWidth(display, screen);
     const int screenHeight = DisplayHeight(display, screen);
-    {
-        RootImage grab;
-        if (grabShared(display, root, screenWidth, screenHeight, grab)) {
-            stretchImage(grab.image, width, height, pixels);
-            return TRUE;
-        }
-    }
-    RootImage grab;
-    if (!grabPlain(display, root, screenWidth, screenHeight, grab))
-        return FALSE;
-    stretchImage(grab.image, width, height, pixels);
+    const DesktopPicture choice = x11ChooseDesktopPicture(display, screenWidth, screenHeight);
+    if (!choice.grabScreen ||
+        !x11GrabAndStretch(display, root, screenWidth, screenHeight, width, height, pixels))
+        x11StretchDesktopPicture(choice, screenWidth, screenHeight, width, height, pixels);
     return TRUE;
 }

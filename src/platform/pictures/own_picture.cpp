@@ -57,14 +57,14 @@ Colour land(double u, double v, double aspect) {
 
 } // namespace
 
-RgbPicture pictureDrawOwn(int width, int height) {
+RgbPicture pictureDrawOwn(int width, int height, double shownAspect) {
     RgbPicture picture;
     if (!pictureSizeAllowed(width, height))
         return picture;
     picture.width = width;
     picture.height = height;
     picture.rgb.resize(static_cast<size_t>(width) * height * 3);
-    double aspect = static_cast<double>(width) / height;
+    double aspect = shownAspect > 0 ? shownAspect : static_cast<double>(width) / height;
     for (int y = 0; y < height; ++y) {
         double v = (y + 0.5) / height;
         for (int x = 0; x < width; ++x) {

@@ -4,6 +4,7 @@
 
 #include "platform/pictures/picture.h"
 
-// The picture at width x height; the same size always gives the same pixels. Empty when the
-// size is outside the picture bounds.
-RgbPicture pictureDrawOwn(int width, int height);
+// The picture at width x height, drawn to be shown stretched to the aspect shownAspect (width
+// over height; the picture's own aspect when 0 or less), so that its round sun stays round. The
+// same arguments always give the same pixels. Empty when the size is outside the bounds.
+RgbPicture pictureDrawOwn(int width, int height, double shownAspect = 0);

@@ -54,6 +54,61 @@ bool applyScreenshot(ScrnsaveCommand& command, const char* value, std::string& e
     return true;
 }
 
+// A whole number from 0 to maximum, in decimal.
+bool scrnsaveParseAmount(const char* text, unsigned long maximum, unsigned long* amount) {
+    if (text == nullptr || !std::isdigit(static_cast<unsigned char>(*text)))
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value > maximum)
+        return false;
+    *amount = value;
+    return true;
+}
+
+bool applyDelay(ScrnsaveCommand& command, const char* value, std::string& error) {
+    if (!scrnsaveParseAmount(value, framePacingMaxDelayMicroseconds,
+                             &command.pacing.delayMicroseconds)) {
+        error = std::string("--delay needs microseconds from 0 to ") +
+                std::to_string(framePacingMaxDelayMicroseconds) + ", not \"" + value + "\"";
+        return false;
+    }
+    return true;
+}
+
+bool applyMaxFps(ScrnsaveCommand& command, const char* value, std::string& error) {
+    if (!scrnsaveParseAmount(value, framePacingMaxFramesPerSecond,
+                             &command.pacing.maxFramesPerSecond)) {
+        error = std::string("--max-fps needs a whole number from 0 (no cap) to ") +
+                std::to_string(framePacingMaxFramesPerSecond) + ", not \"" + value + "\"";
+        return false;
+    }
+    return true;
+}
+
+bool applyFps(ScrnsaveCommand& command, const char*, std::string&) {
+    command.pacing.showFramesPerSecond = true;
+    return true;
+}
+
+// --help and --version win over the other modes, whatever their order.
+bool printsAndExits(const ScrnsaveCommand& command) {
+    return command.mode == ScrnsaveMode::help || command.mode == ScrnsaveMode::version;
+}
+
+bool applyConfigure(ScrnsaveCommand& command, const char*, std::string&) {
+    if (!printsAndExits(command))
+        command.mode = ScrnsaveMode::configure;
+    return true;
+}
+
+bool applyRegister(ScrnsaveCommand& command, const char*, std::string&) {
+    if (!printsAndExits(command))
+        command.mode = ScrnsaveMode::registerXScreenSaver;
+    return true;
+}
+
 bool applyHelp(ScrnsaveCommand& command, const char*, std::string&) {
     command.mode = ScrnsaveMode::help;
     return true;
@@ -73,6 +128,13 @@ const ScrnsaveOption scrnsaveOptions[] = {
     {"frames", "N", "end the run after N frames, as if a key had been pressed", applyFrames},
     {"screenshot", "FILE.png", "write the last frame drawn before the run ends to FILE.png",
      applyScreenshot},
+    {"delay", "USEC", "sleep USEC microseconds after each frame", applyDelay},
+    {"max-fps", "N", "draw at most N frames a second (0: no cap)", applyMaxFps},
+    {"fps", nullptr, "show the frame rate in a corner and print it to stderr each second",
+     applyFps},
+    {"configure", nullptr, "open the configuration dialog, as /c does", applyConfigure},
+    {"register-xscreensaver", nullptr, "add quorvane to the programs: list of ~/.xscreensaver",
+     applyRegister},
     {"help", nullptr, "print this help and exit", applyHelp},
     {"version", nullptr, "print the version and exit", applyVersion},
 };
@@ -229,6 +291,6 @@ void scrnsavePrintHelp(std::FILE* stream) {
         std::string left = std::string("--") + option.name;
         if (option.valueName != nullptr)
             left += std::string(" ") + option.valueName;
-        std::fprintf(stream, "  %-22s %s\n", left.c_str(), option.help);
+        std::fprintf(stream, "  %-24s %s\n", left.c_str(), option.help);
     }
 }

@@ -3,10 +3,20 @@
 // and demos. Options are one table; each entry names its value and how it changes the command.
 #pragma once
 
+#include "platform/pacing/frame_pacing.h"
+
 #include <cstdio>
 #include <string>
 
-enum class ScrnsaveMode { configure, fullScreen, preview, passwordChange, help, version };
+enum class ScrnsaveMode {
+    configure,
+    fullScreen,
+    preview,
+    passwordChange,
+    help,
+    version,
+    registerXScreenSaver
+};
 
 struct ScrnsaveCommand {
     ScrnsaveMode mode = ScrnsaveMode::configure;
@@ -15,6 +25,7 @@ struct ScrnsaveCommand {
     bool root = false;              // --root
     unsigned long frameLimit = 0;   // --frames: 0 for none
     std::string screenshotPath;     // --screenshot
+    FramePacingOptions pacing;      // --delay, --max-fps, --fps
 };
 
 struct ScrnsaveOption {

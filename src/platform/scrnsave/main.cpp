@@ -4,10 +4,13 @@
 #include "platform/scrnsave/configuration_run.h"
 #include "platform/scrnsave/saver_run.h"
 #include "platform/scrnsave/scrnsave.h"
+#include "platform/xscreensaver/xscreensaver_prefs.h"
+#include "platform/xscreensaver/xscreensaver_register.h"
 
 #include <X11/Xlib.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -33,12 +36,19 @@ int main(int argc, char** argv) {
         std::printf("quorvane %s\n", QUORVANE_VERSION);
         return 0;
     }
+    if (command.mode == ScrnsaveMode::registerXScreenSaver) {
+        std::string message;
+        const int status = xscreensaverRegisterHack(xscreensaverUserFile(), message);
+        std::fprintf(status == 0 ? stdout : stderr, "quorvane: %s\n", message.c_str());
+        return status;
+    }
     if (command.hostWindowId != 0 || command.root)
         return scrnsaveRunSaver(command);
     switch (command.mode) {
     case ScrnsaveMode::help:
     case ScrnsaveMode::version:
     case ScrnsaveMode::passwordChange:
+    case ScrnsaveMode::registerXScreenSaver:
         return 0;
     case ScrnsaveMode::fullScreen:
     case ScrnsaveMode::preview:

@@ -4,6 +4,7 @@
 // process exits.
 #include "platform/scrnsave/saver_run.h"
 
+#include "platform/pacing/frame_pacing.h"
 #include "platform/scrnsave/event_loop.h"
 #include "platform/scrnsave/png_file.h"
 #include "platform/scrnsave/saver_target.h"
@@ -46,11 +47,17 @@ bool scrnsaveWriteScreenshot(const std::string& path) {
     return true;
 }
 
+bool scrnsaveHostedByXScreenSaver(const ScrnsaveCommand& command) {
+    const char* named = std::getenv("XSCREENSAVER_WINDOW");
+    return command.hostWindowId != 0 || (command.root && named != nullptr && *named != '\0');
+}
+
 void scrnsavePrepareSwaps(const ScrnsaveCommand& command) {
     glxResetSwapRecord();
     glxSwapRecord.frameLimit = command.frameLimit;
     glxSwapRecord.keepLastFrame = !command.screenshotPath.empty();
     glxSwapRecord.limitReachedFd = scrnsaveWakePipe.writeFd;
+    framePacingStart(command.pacing);
 }
 
 } // namespace
@@ -85,11 +92,13 @@ int scrnsaveRunSaver(const ScrnsaveCommand& command) {
     scrnsavePrepareSwaps(command);
     scrnsaveTarget = ScrnsaveTarget{DisplayString(display), saver.window, saver.hosted, saver.width,
                                     saver.height};
+    scrnsaveTarget.xscreensaverHost = scrnsaveHostedByXScreenSaver(command);
     auto* window = new GlxTargetWindow(DisplayString(display), saver.window);
     XSync(display, False);
     ScreenSaverProc(window, WM_CREATE, 0, 0);
     x11ShowSaverWindow(display, saver);
     x11RunEventLoop(display, saver);
+    framePacingStop();
     ScreenSaverProc(window, WM_DESTROY, 0, 0);
     delete window;
     scrnsaveTarget = ScrnsaveTarget{};

@@ -11,6 +11,8 @@ struct ScrnsaveTarget {
     bool hosted = false;
     int width = 0;
     int height = 0;
+    // Handed over by XScreenSaver (--window-id, XSCREENSAVER_WINDOW): its preferences apply.
+    bool xscreensaverHost = false;
 };
 
 // Set by the library before WM_CREATE, cleared after WM_DESTROY.

@@ -8,6 +8,9 @@
 // window is shown and WM_DESTROY when the run ends, and passes every message on.
 LRESULT ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Supplied by the saver: the procedure of the configuration dialog, template 2003.
+BOOL ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
 // Supplied by the saver: called before the configuration dialog opens; nonzero lets it open.
 BOOL RegisterDialogClasses(HINSTANCE instance);
 

@@ -3,6 +3,7 @@
 // set: frames follow each other unpaced, and Xvfb's Mesa breaks on the swap-interval extensions.
 #include "platform/wgl/glx_device_context.h"
 
+#include "platform/pacing/frame_pacing.h"
 #include "platform/wgl/glx_swap_record.h"
 #include "platform/wgl/wgl.h"
 #include "platform/x11/x11_error_trap.h"
@@ -125,8 +126,10 @@ BOOL wglSwapLayerBuffers(HDC deviceContext, UINT planes) {
     if (deviceContext == nullptr || (planes & WGL_SWAP_MAIN_PLANE) == 0 ||
         deviceContext->glxWindow == 0 || deviceContext->drawableLost)
         return FALSE;
+    framePacingBeforeSwap();
     glxRecordFrame(deviceContext);
     glXSwapBuffers(deviceContext->display, deviceContext->glxWindow);
+    framePacingAfterSwap();
     if (!glxDrawableAlive(deviceContext))
         glxLoseDrawable(deviceContext);
     return TRUE;

@@ -1,0 +1,234 @@
+// Frame rate and start-up time of a wave run, in-process on $DISPLAY: the snapshot, the GL
+// context (which loads Mesa), the scene, the texture upload and the first frame are timed one
+// by one, then frames are drawn back to back and swapped. With --compare-arrays it also draws
+// the same frames with vertex arrays instead of immediate mode, checks that both give the same
+// pixels, and times both.
+//
+// wave_frame_rate [--preset Wave1|Wave2|Wave3|Wave4] [--frames N] [--texture WxH]
+//                 [--compare-arrays]
+#include "capture/capture.h"
+#include "common/screen_size.h"
+#include "platform/gdi/gdi.h"
+#include "render/camera_motion.h"
+#include "render/frame_driver.h"
+#include "render/scene.h"
+#include "settings/settings.h"
+#include "wave/wave_heights.h"
+#include "wave/wave_mesh.h"
+
+#include "support/gl_test_context.h"
+
+#include <GL/gl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct WavePreset {
+    const char* name;
+    float xDiv, yDiv;
+    int mode;
+    float amplitude, frequency1, frequency2;
+    float motion[8]; // rotX0 rotX1 rotY0 rotY1 rotZ0 rotZ1 zoom0 zoom1
+};
+
+// The configuration dialog's wave presets.
+const WavePreset Presets[] = {
+    {"Wave1", 80, 60, 1, 50, 30, 30, {10, 30, 10, 25, 45, 20, 25, 20}},
+    {"Wave2", 80, 60, 2, 80, 30, 30, {0, 0, 0, 0, 0, 0, 13, 0}},
+    {"Wave3", 100, 80, 3, 50, 30, 30, {0, 0, 0, 0, 3600, 100, 14, 0}},
+    {"Wave4", 80, 60, 3, 20, 20, 30, {10, 30, 10, 25, 45, 20, 25, 20}},
+};
+
+bool applyPreset(const std::string& name) {
+    for (const WavePreset& p : Presets) {
+        if (name != p.name)
+            continue;
+        Settings.x_div = p.xDiv;
+        Settings.y_div = p.yDiv;
+        Settings.Mode = p.mode;
+        Settings.xyAmplitude = p.amplitude;
+        Settings.xyFrequency1 = p.frequency1;
+        Settings.xyFrequency2 = p.frequency2;
+        Settings.enableMovement = 1;
+        float* motion[8] = {&Settings.rotX0, &Settings.rotX1, &Settings.rotY0, &Settings.rotY1,
+                            &Settings.rotZ0, &Settings.rotZ1, &Settings.zoom0, &Settings.zoom1};
+        for (int k = 0; k < 8; ++k)
+            *motion[k] = p.motion[k];
+        return true;
+    }
+    return false;
+}
+
+// The quads of the mesh as indices, for glDrawElements.
+std::vector<GLuint> quadIndices() {
+    std::vector<GLuint> indices;
+    const GLuint columns = static_cast<GLuint>(waveMesh.columns);
+    for (GLuint j = 0; j + 1 < static_cast<GLuint>(waveMesh.rows); ++j)
+        for (GLuint i = 0; i + 1 < columns; ++i) {
+            const GLuint m = i + j * columns;
+            indices.insert(indices.end(), {m, m + 1, m + columns + 1, m + columns});
+        }
+    return indices;
+}
+
+// The same mesh and normals as drawWaveMesh with smooth shading, sent as vertex arrays.
+void drawWaveMeshArrays(const std::vector<GLuint>& indices) {
+    updateFaceNormals();
+    updateSmoothNormals();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(Float3), waveMesh.positions.data());
+    glNormalPointer(GL_FLOAT, sizeof(Float3), waveMesh.smoothNormals.data());
+    glTexCoordPointer(2, GL_FLOAT, sizeof(Float3), waveMesh.textureCoords.data());
+    glDrawElements(GL_QUADS, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, indices.data());
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+// drawFrame's steps with the mesh drawn from vertex arrays.
+void drawFrameWithArrays(const std::vector<GLuint>& indices) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPushMatrix();
+    const CameraTransform& c = cameraTransform;
+    glTranslatef(c.translation.x, c.translation.y, c.translation.z);
+    glRotatef(c.rotation.x, 1, 0, 0);
+    glRotatef(c.rotation.y, 0, 1, 0);
+    glRotatef(c.rotation.z, 0, 0, 1);
+    glScalef(c.scale, c.scale, c.scale);
+    glTranslatef(-static_cast<float>(screenWidth) * 0.5f, -static_cast<float>(screenHeight) * 0.5f, 0);
+    glColor4f(1, 1, 1, 1);
+    drawWaveMeshArrays(indices);
+    updateWaveHeights();
+    if (Settings.enableMovement != 0)
+        advanceCameraMotion();
+    glPopMatrix();
+    glFlush();
+    frameCounter = frameCounter + 1;
+}
+
+// Frames per second over frames frames drawn by draw and swapped.
+template <typename Draw> double timeFrames(GlTestContext& context, int frames, Draw draw) {
+    const Clock::time_point start = Clock::now();
+    for (int k = 0; k < frames; ++k) {
+        draw();
+        context.swap();
+    }
+    glFinish();
+    return frames / (millisecondsSince(start) / 1000.0);
+}
+
+// Puts the run back at its first frame: camera at rest, oscillators and heights from the start.
+void restartMotion() {
+    setupCameraMotion();
+    cameraTransform = {{0, 0, 0}, 1, {0, 0, -300}};
+    frameCounter = 0;
+    for (Float3& p : waveMesh.positions)
+        p.z = 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const Clock::time_point start = Clock::now();
+    setDefaultSettings();
+    int frames = 600;
+    bool compareArrays = false;
+    std::string preset = "Wave1";
+    for (int k = 1; k < argc; ++k) {
+        const std::string arg = argv[k];
+        if (arg == "--preset" && k + 1 < argc)
+            preset = argv[++k];
+        else if (arg == "--frames" && k + 1 < argc)
+            frames = std::atoi(argv[++k]);
+        else if (arg == "--texture" && k + 1 < argc &&
+                 std::sscanf(argv[++k], "%dx%d", &Settings.screenTextureWidth,
+                             &Settings.screenTextureHeight) == 2)
+            continue;
+        else if (arg == "--compare-arrays")
+            compareArrays = true;
+        else {
+            std::fprintf(stderr, "wave_frame_rate: cannot use \"%s\"\n", arg.c_str());
+            return 2;
+        }
+    }
+    if (!applyPreset(preset)) {
+        std::fprintf(stderr, "wave_frame_rate: no preset \"%s\"\n", preset.c_str());
+        return 2;
+    }
+    RECT desktop = {0, 0, 0, 0};
+    if (!GetWindowRect(GetDesktopWindow(), &desktop)) {
+        std::fputs("wave_frame_rate: no X display (set DISPLAY)\n", stderr);
+        return 1;
+    }
+
+    Clock::time_point step = Clock::now();
+    captureDesktop();
+    const double captureMs = millisecondsSince(step);
+    step = Clock::now();
+    GlTestContext context(desktop.right, desktop.bottom);
+    if (!context.ready()) {
+        std::fprintf(stderr, "wave_frame_rate: %s\n", context.failure().c_str());
+        return 1;
+    }
+    const double contextMs = millisecondsSince(step);
+    step = Clock::now();
+    setupScene();
+    const double sceneMs = millisecondsSince(step);
+    step = Clock::now();
+    createScreenTexture();
+    glFinish();
+    const double textureMs = millisecondsSince(step);
+    step = Clock::now();
+    drawFrame(nullptr);
+    context.swap();
+    glFinish();
+    const double firstFrameMs = millisecondsSince(step);
+    const double toFirstFrameMs = millisecondsSince(start);
+
+    std::printf("preset %s screen %dx%d texture %dx%d grid %gx%g\n", preset.c_str(), desktop.right,
+                desktop.bottom, Settings.screenTextureWidth, Settings.screenTextureHeight,
+                Settings.x_div, Settings.y_div);
+    std::printf("start-up ms: grab+stretch %.1f  context %.1f  scene %.1f  texture %.1f  "
+                "first frame %.1f  total to first frame %.1f\n",
+                captureMs, contextMs, sceneMs, textureMs, firstFrameMs, toFirstFrameMs);
+    const double immediateFps = timeFrames(context, frames, [] { drawFrame(nullptr); });
+    std::printf("immediate mode: %.1f fps over %d frames\n", immediateFps, frames);
+
+    if (compareArrays) {
+        const std::vector<GLuint> indices = quadIndices();
+        restartMotion();
+        for (int k = 0; k < 5; ++k)
+            drawFrame(nullptr);
+        const std::vector<std::uint8_t> immediatePixels = context.readBackBuffer();
+        restartMotion();
+        for (int k = 0; k < 5; ++k)
+            drawFrameWithArrays(indices);
+        const std::vector<std::uint8_t> arrayPixels = context.readBackBuffer();
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < arrayPixels.size(); ++i)
+            differing += arrayPixels[i] != immediatePixels[i];
+        std::printf("vertex arrays: %zu of %zu bytes differ from immediate mode\n", differing,
+                    arrayPixels.size());
+        restartMotion();
+        const double arrayFps = timeFrames(context, frames, [&] { drawFrameWithArrays(indices); });
+        restartMotion();
+        const double againFps = timeFrames(context, frames, [] { drawFrame(nullptr); });
+        std::printf("vertex arrays: %.1f fps, immediate mode again: %.1f fps\n", arrayFps, againFps);
+    }
+    releaseWaveMesh();
+    return 0;
+}

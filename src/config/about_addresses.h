@@ -1,0 +1,13 @@
+// The two addresses of the About box, which are both what its link labels show and what they
+// open: the installed documentation, and a new mail about the program. The project has no web
+// site and no mail address of its own; the mail link names no recipient and leaves the choice
+// of one to the user.
+#pragma once
+
+#ifndef QUORVANE_DOCUMENTATION_URL
+#error "QUORVANE_DOCUMENTATION_URL names the installed README as a file:// address"
+#endif
+
+constexpr const char* aboutWebAddress = QUORVANE_DOCUMENTATION_URL;
+constexpr const char* aboutMailAddress = "mailto:?subject=Quorvane";
+constexpr const char* aboutCreditLine = "Quorvane project";

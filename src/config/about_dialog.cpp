@@ -1,0 +1,51 @@
+// The About box's procedure: the two link labels drawn in blue on the dialog's face and handed
+// to the shell when clicked; OK and Esc end the box with their own ids.
+#include "config/about_dialog.h"
+
+#include "config/about_addresses.h"
+#include "config/control_ids.h"
+#include "platform/dialogs/control_colours.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/shell/shellapi.h"
+
+namespace {
+constexpr COLORREF linkColour = RGB(0, 0, 255);
+
+void openAddress(const char* address) {
+    ShellExecuteA(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+INT_PTR linkColours(HWND dialog, HDC deviceContext, HWND control) {
+    if (control != GetDlgItem(dialog, idWebLink) && control != GetDlgItem(dialog, idMailLink)) {
+        return 0;
+    }
+    SetTextColor(deviceContext, linkColour);
+    SetBkColor(deviceContext, GetSysColor(COLOR_BTNFACE));
+    return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+}
+} // namespace
+
+INT_PTR aboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+        case IDCANCEL:
+            EndDialog(dialog, LOWORD(wParam));
+            break;
+        case idMailLink:
+            openAddress(aboutMailAddress);
+            break;
+        case idWebLink:
+            openAddress(aboutWebAddress);
+            break;
+        default:
+            break;
+        }
+        return 0;
+    case WM_CTLCOLORSTATIC:
+        return linkColours(dialog, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    default:
+        return 0;
+    }
+}

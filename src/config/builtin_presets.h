@@ -1,0 +1,9 @@
+// The nine buttons that set many settings at once: "Defaults" and the built-in presets
+// "Explode1" to "Explode4" and "Wave1" to "Wave4".
+#pragma once
+
+#include "platform/win32.h"
+
+// When id is one of the nine buttons: sets its settings, refreshes the dialog and returns
+// true. Otherwise does nothing and returns false.
+bool applyBuiltinPreset(HWND dialog, int id);

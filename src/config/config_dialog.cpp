@@ -1,0 +1,277 @@
+// The configuration dialog's procedure. The Settings record is the dialog's only state: every
+// control but the trackbar writes its setting the moment it changes, so OK only has to save;
+// the trackbar's position becomes Priority on OK.
+#include "config/config_dialog.h"
+
+#include "config/about_dialog.h"
+#include "config/builtin_presets.h"
+#include "config/control_ids.h"
+#include "common/wave_centre.h"
+#include "platform/dialogs/commctrl.h"
+#include "platform/dialogs/dialogs.h"
+#include "settings/settings.h"
+#include "settings/settings_store.h"
+#include "settings/user_presets.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+constexpr int priorityLevels = 6;
+constexpr const char* priorityTexts[priorityLevels] = {"Lowest", "Below Normal", "Normal",
+                                                       "Above Normal", "Highest", "Time Critical"};
+constexpr int trackbarLineSize = 1;
+constexpr int trackbarPageSize = 1;
+
+// GetDlgItemTextA's buffer for an edit box: at most 9 characters are read.
+constexpr int editTextBufferSize = 10;
+
+struct CheckBoxSetting {
+    int id;
+    std::int32_t SettingsRecord::*flag;
+};
+
+// In the order in which the refresh sets their checks.
+constexpr CheckBoxSetting checkBoxes[] = {
+    {idSmoothShading, &SettingsRecord::xyGoraud},
+    {idLinearFiltering, &SettingsRecord::useLinear},
+    {idEnableTrails, &SettingsRecord::useTrails},
+    {idEnableMovement, &SettingsRecord::enableMovement},
+};
+
+// An edit box shows a float setting, genChildren, or a coordinate of the wave centre.
+struct EditBoxSetting {
+    int id;
+    float SettingsRecord::*floatField;
+    std::int32_t SettingsRecord::*integerField;
+    float* centre;
+};
+
+// In the order in which the refresh sets their texts.
+const EditBoxSetting editBoxes[] = {
+    {idXDivisions, &SettingsRecord::x_div, nullptr, nullptr},
+    {idYDivisions, &SettingsRecord::y_div, nullptr, nullptr},
+    {idChildren, nullptr, &SettingsRecord::genChildren, nullptr},
+    {idAmplitude, &SettingsRecord::xyAmplitude, nullptr, nullptr},
+    {idFrequency1, &SettingsRecord::xyFrequency1, nullptr, nullptr},
+    {idFrequency2, &SettingsRecord::xyFrequency2, nullptr, nullptr},
+    {idOffsetX, nullptr, nullptr, &OffsetX},
+    {idOffsetY, nullptr, nullptr, &OffsetY},
+    {idSizeX, &SettingsRecord::xySizeX, nullptr, nullptr},
+    {idSizeY, &SettingsRecord::xySizeY, nullptr, nullptr},
+    {idRotX0, &SettingsRecord::rotX0, nullptr, nullptr},
+    {idRotX1, &SettingsRecord::rotX1, nullptr, nullptr},
+    {idRotY0, &SettingsRecord::rotY0, nullptr, nullptr},
+    {idRotY1, &SettingsRecord::rotY1, nullptr, nullptr},
+    {idRotZ0, &SettingsRecord::rotZ0, nullptr, nullptr},
+    {idRotZ1, &SettingsRecord::rotZ1, nullptr, nullptr},
+    {idZoom0, &SettingsRecord::zoom0, nullptr, nullptr},
+    {idZoom1, &SettingsRecord::zoom1, nullptr, nullptr},
+};
+
+struct SizeButton {
+    int id;
+    std::int32_t size;
+};
+
+struct SizeGroup {
+    int firstId, lastId;
+    std::int32_t SettingsRecord::*size;
+    SizeButton buttons[5];
+};
+
+constexpr SizeGroup widthGroup = {idWidth128,
+                                  idWidth2048,
+                                  &SettingsRecord::screenTextureWidth,
+                                  {{idWidth128, 128}, {idWidth256, 256}, {idWidth512, 512}, {idWidth1024, 1024}, {idWidth2048, 2048}}};
+constexpr SizeGroup heightGroup = {idHeight128,
+                                   idHeight2048,
+                                   &SettingsRecord::screenTextureHeight,
+                                   {{idHeight128, 128}, {idHeight256, 256}, {idHeight512, 512}, {idHeight1024, 1024}, {idHeight2048, 2048}}};
+
+struct UserPresetButton {
+    int id;
+    int slot;
+    bool store;
+};
+
+constexpr UserPresetButton userPresetButtons[] = {
+    {idSave1, 0, true},   {idSave2, 1, true},   {idSave3, 2, true},   {idSave4, 3, true},
+    {idRecall1, 0, false}, {idRecall2, 1, false}, {idRecall3, 2, false}, {idRecall4, 3, false},
+};
+
+constexpr double twoToThe32 = 4294967296.0;
+
+// The float as the whole number that the store would write: truncated toward zero, and its low
+// 32 bits in two's complement, so that no value, however large, overflows the conversion.
+std::int32_t wholeNumber(float value) {
+    if (!std::isfinite(value)) {
+        return 0;
+    }
+    double low = std::fmod(std::trunc(static_cast<double>(value)), twoToThe32);
+    if (low < 0) {
+        low += twoToThe32;
+    }
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(low));
+}
+
+// The C library's atoi over the box's first 9 characters; they cannot overflow an int.
+int readEditBox(HWND dialog, int id) {
+    char text[editTextBufferSize];
+    GetDlgItemTextA(dialog, id, text, editTextBufferSize);
+    return static_cast<int>(std::strtol(text, nullptr, 10));
+}
+
+void setEditBox(HWND dialog, int id, std::int32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+    SetDlgItemTextA(dialog, id, text);
+}
+
+void showPriorityText(HWND dialog, LRESULT position) {
+    if (position >= 0 && position < priorityLevels) {
+        SendDlgItemMessageA(dialog, idPriorityLabel, WM_SETTEXT, 0,
+                            reinterpret_cast<LPARAM>(priorityTexts[position]));
+    }
+}
+
+// The view-mode button of a Mode, or 0, which names no button, for a Mode that none offers.
+int modeButton(std::int32_t mode) {
+    return mode >= 0 && mode <= idModeWave3 - idModeExplode ? idModeExplode + mode : 0;
+}
+
+void checkSizeGroup(HWND dialog, const SizeGroup& group) {
+    for (const SizeButton& button : group.buttons) {
+        if (Settings.*group.size == button.size) {
+            CheckRadioButton(dialog, group.firstId, group.lastId, button.id);
+        }
+    }
+}
+
+bool clickSizeButton(HWND dialog, const SizeGroup& group, int id) {
+    for (const SizeButton& button : group.buttons) {
+        if (button.id == id) {
+            Settings.*group.size = button.size;
+            CheckRadioButton(dialog, group.firstId, group.lastId, id);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool clickCheckBox(int id, WORD code) {
+    for (const CheckBoxSetting& box : checkBoxes) {
+        if (box.id == id) {
+            if (code == BN_CLICKED) {
+                Settings.*box.flag = Settings.*box.flag == 0 ? 1 : 0;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+bool readEditBoxSetting(HWND dialog, int id) {
+    for (const EditBoxSetting& box : editBoxes) {
+        if (box.id != id) {
+            continue;
+        }
+        const int value = readEditBox(dialog, id);
+        if (box.floatField != nullptr) {
+            Settings.*box.floatField = static_cast<float>(value);
+        } else if (box.integerField != nullptr) {
+            Settings.*box.integerField = value;
+        } else {
+            *box.centre = static_cast<float>(value);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool pressUserPresetButton(HWND dialog, int id) {
+    for (const UserPresetButton& button : userPresetButtons) {
+        if (button.id != id) {
+            continue;
+        }
+        if (button.store) {
+            storeUserPreset(button.slot);
+        } else {
+            recallUserPreset(button.slot);
+            refreshConfigDialog(dialog);
+        }
+        return true;
+    }
+    return false;
+}
+
+void pressOk(HWND dialog) {
+    Settings.Priority = static_cast<std::uint32_t>(SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_GETPOS, 0, 0));
+    saveSettings();
+    EndDialog(dialog, IDOK);
+}
+
+void handleCommand(HWND dialog, int id, WORD code) {
+    if (id == IDOK) {
+        pressOk(dialog);
+    } else if (id == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+    } else if (id == idAbout) {
+        DialogBoxParamA(nullptr, MAKEINTRESOURCEA(aboutDialogId), dialog, aboutDialogProc, 0);
+    } else if (id >= idModeExplode && id <= idModeWave3) {
+        Settings.Mode = id - idModeExplode;
+        CheckRadioButton(dialog, idModeExplode, idModeWave3, id);
+    } else if (applyBuiltinPreset(dialog, id) || pressUserPresetButton(dialog, id) ||
+               clickCheckBox(id, code) || readEditBoxSetting(dialog, id) ||
+               clickSizeButton(dialog, widthGroup, id) || clickSizeButton(dialog, heightGroup, id)) {
+        return;
+    }
+}
+} // namespace
+
+void refreshConfigDialog(HWND dialog) {
+    SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_SETRANGE, FALSE, MAKELPARAM(0, priorityLevels - 1));
+    SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_SETPOS, TRUE, static_cast<LPARAM>(Settings.Priority));
+    SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_SETLINESIZE, 0, trackbarLineSize);
+    SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_SETPAGESIZE, 0, trackbarPageSize);
+    // The label names the thumb's level: for a Priority outside the six levels, the end at
+    // which the trackbar put it, which is also what OK will save.
+    showPriorityText(dialog, SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_GETPOS, 0, 0));
+    for (const CheckBoxSetting& box : checkBoxes) {
+        SendDlgItemMessageA(dialog, box.id, BM_SETCHECK, Settings.*box.flag != 0 ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+    CheckRadioButton(dialog, idModeExplode, idModeWave3, modeButton(Settings.Mode));
+    checkSizeGroup(dialog, heightGroup);
+    checkSizeGroup(dialog, widthGroup);
+    for (const EditBoxSetting& box : editBoxes) {
+        if (box.floatField != nullptr) {
+            setEditBox(dialog, box.id, wholeNumber(Settings.*box.floatField));
+        } else if (box.integerField != nullptr) {
+            setEditBox(dialog, box.id, Settings.*box.integerField);
+        } else {
+            setEditBox(dialog, box.id, wholeNumber(*box.centre));
+        }
+    }
+}
+
+BOOL ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        InitCommonControls();
+        loadSettings();
+        refreshConfigDialog(dialog);
+        return TRUE;
+    case WM_COMMAND:
+        handleCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+        return TRUE;
+    case WM_HSCROLL:
+        if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, idPriorityTrackbar)) {
+            showPriorityText(dialog, SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_GETPOS, 0, 0));
+        }
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}

@@ -1,0 +1,85 @@
+// SetTextColor, SetBkColor, GetSysColor and GetSysColorBrush for the colours of a static
+// control being painted; the system colours are the Qt style palette's.
+#include "platform/dialogs/control_colours.h"
+
+#include "platform/dialogs/qt_control_colours.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+struct PlatformBrush {
+    int systemColour;
+};
+
+namespace {
+PlatformBrush systemBrushes[] = {{COLOR_WINDOWTEXT}, {COLOR_BTNFACE}};
+
+// The record of the control that is being painted, null between paints.
+StaticColours* paintingColours = nullptr;
+
+StaticColours* coloursOf(HDC deviceContext) {
+    if (paintingColours == nullptr || deviceContext != reinterpret_cast<HDC>(paintingColours)) {
+        return nullptr;
+    }
+    return paintingColours;
+}
+
+COLORREF colourRef(const QColor& colour) {
+    return RGB(static_cast<BYTE>(colour.red()), static_cast<BYTE>(colour.green()),
+               static_cast<BYTE>(colour.blue()));
+}
+} // namespace
+
+HDC qtBeginStaticColours(StaticColours& colours) {
+    paintingColours = &colours;
+    return reinterpret_cast<HDC>(&colours);
+}
+
+void qtEndStaticColours() { paintingColours = nullptr; }
+
+COLORREF SetTextColor(HDC deviceContext, COLORREF colour) {
+    StaticColours* colours = coloursOf(deviceContext);
+    if (colours == nullptr) {
+        return CLR_INVALID;
+    }
+    const COLORREF previous = colours->text;
+    colours->text = colour;
+    return previous;
+}
+
+COLORREF SetBkColor(HDC deviceContext, COLORREF colour) {
+    StaticColours* colours = coloursOf(deviceContext);
+    if (colours == nullptr) {
+        return CLR_INVALID;
+    }
+    const COLORREF previous = colours->background;
+    colours->background = colour;
+    return previous;
+}
+
+COLORREF GetSysColor(int index) {
+    const QPalette palette = QGuiApplication::palette();
+    switch (index) {
+    case COLOR_WINDOWTEXT:
+        return colourRef(palette.color(QPalette::WindowText));
+    case COLOR_BTNFACE:
+        return colourRef(palette.color(QPalette::Window));
+    default:
+        return 0;
+    }
+}
+
+HBRUSH GetSysColorBrush(int index) {
+    for (PlatformBrush& brush : systemBrushes) {
+        if (brush.systemColour == index) {
+            return &brush;
+        }
+    }
+    return nullptr;
+}
+
+COLORREF qtBrushColour(HBRUSH brush) { return GetSysColor(brush->systemColour); }
+
+QColor qtColour(COLORREF colour) {
+    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+}

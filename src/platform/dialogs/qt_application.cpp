@@ -1,0 +1,8 @@
+// The Qt application for dialogs.
+#include "platform/dialogs/qt_application.h"
+
+QtApplicationScope::QtApplicationScope() {
+    if (QApplication::instance() == nullptr) {
+        application_.emplace(argc_, argv_);
+    }
+}

@@ -1,0 +1,142 @@
+// data/quorvane.xml against the command line: every command that XScreenSaver's settings can
+// build from the file (each option at its low, high and default values) is one the saver
+// accepts, and each option is one that --help lists.
+#include "platform/scrnsave/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string configText() {
+    return readText(QUORVANE_SOURCE_DIR "/data/quorvane.xml");
+}
+
+struct Element {
+    std::string name;
+    std::map<std::string, std::string> attributes;
+};
+
+std::vector<Element> elements(const std::string& xml) {
+    std::vector<Element> found;
+    const std::regex tag(R"re(<([A-Za-z_][-\w]*)((?:\s+[-\w]+="[^"]*")*)\s*/?>)re");
+    const std::regex attribute(R"re(([-\w]+)="([^"]*)")re");
+    for (std::sregex_iterator at(xml.begin(), xml.end(), tag), end; at != end; ++at) {
+        Element element{(*at)[1], {}};
+        const std::string attributes = (*at)[2];
+        for (std::sregex_iterator a(attributes.begin(), attributes.end(), attribute); a != end; ++a)
+            element.attributes[(*a)[1]] = (*a)[2];
+        found.push_back(element);
+    }
+    return found;
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> result;
+    for (std::string word; in >> word;)
+        result.push_back(word);
+    return result;
+}
+
+// Every argument list the settings app can give: the command's own arguments plus one option.
+std::vector<std::vector<std::string>> commandsOfTheConfig(const std::string& xml) {
+    std::vector<std::string> command;
+    std::vector<std::vector<std::string>> options;
+    for (const Element& element : elements(xml)) {
+        auto attribute = [&](const char* name) {
+            auto it = element.attributes.find(name);
+            return it == element.attributes.end() ? std::string() : it->second;
+        };
+        if (element.name == "command")
+            command = words(attribute("arg"));
+        if (element.name == "number") {
+            for (const char* value : {"low", "high", "default"}) {
+                std::string arg = attribute("arg");
+                EXPECT_NE(arg.find('%'), std::string::npos) << arg;
+                arg.replace(arg.find('%'), 1, attribute(value));
+                options.push_back(words(arg));
+            }
+        }
+        for (const char* kind : {"arg-set", "arg-unset"}) {
+            if (!attribute(kind).empty())
+                options.push_back(words(attribute(kind)));
+        }
+    }
+    std::vector<std::vector<std::string>> commands;
+    for (const std::vector<std::string>& option : options) {
+        commands.push_back(command);
+        commands.back().insert(commands.back().end(), option.begin(), option.end());
+    }
+    return commands;
+}
+
+TEST(ConfigFile, UsesOnlyElementsThisTestChecks) {
+    const std::vector<std::string> known = {
+        "screensaver",        "command",      "number", "boolean",
+        "xscreensaver-image", "_description", "hgroup", "vgroup"};
+    for (const Element& element : elements(configText())) {
+        bool isKnown = false;
+        for (const std::string& name : known)
+            isKnown = isKnown || element.name == name;
+        EXPECT_TRUE(isKnown) << "<" << element.name << "> is not checked against the command line";
+    }
+}
+
+TEST(ConfigFile, EveryCommandItBuildsIsAccepted) {
+    const std::vector<std::vector<std::string>> commands = commandsOfTheConfig(configText());
+    ASSERT_GE(commands.size(), 7u) << "the delay, the frame cap and --fps";
+    for (const std::vector<std::string>& command : commands) {
+        std::vector<const char*> argv = {"quorvane"};
+        std::string shown;
+        for (const std::string& word : command) {
+            argv.push_back(word.c_str());
+            shown += " " + word;
+        }
+        const ScrnsaveParse parse =
+            scrnsaveParseCommandLine(static_cast<int>(argv.size()), argv.data());
+        EXPECT_TRUE(parse.ok) << "quorvane" << shown << ": " << parse.error;
+        EXPECT_TRUE(parse.command.root) << shown;
+    }
+}
+
+TEST(ConfigFile, EveryOptionIsInTheHelp) {
+    std::FILE* pipe = popen("'" QUORVANE_BINARY "' --help", "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string help;
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        help.append(buffer, got);
+    ASSERT_EQ(pclose(pipe), 0);
+    for (const std::vector<std::string>& command : commandsOfTheConfig(configText())) {
+        for (const std::string& word : command) {
+            if (word.rfind("--", 0) == 0) {
+                EXPECT_NE(help.find("  " + word + " "), std::string::npos) << word;
+            }
+        }
+    }
+}
+
+TEST(ConfigFile, TellsWhereTheFullDialogIs) {
+    const std::string xml = configText();
+    EXPECT_NE(xml.find("quorvane --configure"), std::string::npos);
+    EXPECT_NE(xml.find("quorvane /c"), std::string::npos);
+    const char* argv[] = {"quorvane", "--configure"};
+    EXPECT_EQ(scrnsaveParseCommandLine(2, argv).command.mode, ScrnsaveMode::configure);
+}
+
+} // namespace

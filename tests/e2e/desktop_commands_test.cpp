@@ -1,0 +1,174 @@
+// The saver's desktop options run end to end in a private Xvfb: the frame pacing and the frame
+// rate display change nothing of a frame but the rate's corner, --fps reports once a second,
+// a pause never holds up the end of a run, and --register-xscreensaver edits ~/.xscreensaver.
+#include <gtest/gtest.h>
+
+#include "e2e/png_picture.h"
+#include "e2e/saver_process.h"
+#include "e2e/x11_watch.h"
+#include "support/root_picture.h"
+#include "support/temp_config_home.h"
+#include "support/xvfb_server.h"
+
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+constexpr int ScreenWidth = 320;
+constexpr int ScreenHeight = 240;
+// Hang detection only: how long a test waits before it calls a run stuck.
+constexpr milliseconds RunLimit = seconds(60);
+// The frame-rate box: at most this far from the bottom-left corner.
+constexpr int RateBoxWidth = 110;
+constexpr int RateBoxHeight = 30;
+
+const char* const stillWall = "REGEDIT4\n\n"
+                              "[HKEY_CURRENT_USER\\Software\\Pellmarch\\ScreenSavers\\Quorvane]\n"
+                              "\"Mode\"=dword:00000000\n"
+                              "\"enableMovement\"=dword:00000000\n";
+
+class DesktopCommands : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.started()) << "cannot start Xvfb";
+        ASSERT_TRUE(setRootPicture(server.display(), [](int x, int y) {
+            return quadrantPicture(x, y, ScreenWidth, ScreenHeight);
+        }));
+        config.writeStore(stillWall);
+        char pattern[] = "/tmp/quorvane-desktop-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        home = pattern;
+    }
+    void TearDown() override { EXPECT_EQ(std::system(("rm -rf '" + home + "'").c_str()), 0); }
+    std::map<std::string, std::optional<std::string>> environment() const {
+        return {
+            {"DISPLAY", server.display()}, {"HOME", home}, {"XSCREENSAVER_WINDOW", std::nullopt}};
+    }
+    // The one frame of a run of the saver with options.
+    PngPicture firstFrame(std::vector<std::string> options) {
+        const std::string shot = home + "/frame.png";
+        std::remove(shot.c_str());
+        options.insert(options.begin(), {"/s", "--frames", "1", "--screenshot", shot});
+        SaverProcess saver(options, environment());
+        EXPECT_TRUE(saver.waitForExit(RunLimit)) << "the run did not end";
+        EXPECT_EQ(saver.exitCode(), 0) << saver.errorOutput();
+        PngPicture frame;
+        EXPECT_TRUE(readPngPicture(shot, &frame));
+        return frame;
+    }
+
+    XvfbServer server{ScreenWidth, ScreenHeight};
+    TempConfigHome config;
+    std::string home;
+};
+
+TEST_F(DesktopCommands, PacingChangesNothingOfAFrame) {
+    const PngPicture plain = firstFrame({});
+    ASSERT_EQ(plain.width, ScreenWidth);
+    const PngPicture paced = firstFrame({"--delay", "20000", "--max-fps", "30"});
+    EXPECT_EQ(paced.rgb, plain.rgb);
+}
+
+TEST_F(DesktopCommands, TheRateIsDrawnInItsCornerAndNowhereElse) {
+    const PngPicture plain = firstFrame({});
+    const PngPicture shown = firstFrame({"--fps"});
+    ASSERT_EQ(shown.rgb.size(), plain.rgb.size());
+    int changedInCorner = 0;
+    int whiteInCorner = 0;
+    for (int y = 0; y < ScreenHeight; ++y) {
+        for (int x = 0; x < ScreenWidth; ++x) {
+            const size_t at = (static_cast<size_t>(y) * ScreenWidth + x) * 3;
+            const bool changed = shown.rgb[at] != plain.rgb[at] ||
+                                 shown.rgb[at + 1] != plain.rgb[at + 1] ||
+                                 shown.rgb[at + 2] != plain.rgb[at + 2];
+            const bool inCorner = x < RateBoxWidth && y >= ScreenHeight - RateBoxHeight;
+            ASSERT_TRUE(!changed || inCorner) << "changed at " << x << "," << y;
+            changedInCorner += changed;
+            whiteInCorner += inCorner && shown.rgb[at] == 255 && shown.rgb[at + 1] == 255 &&
+                             shown.rgb[at + 2] == 255;
+        }
+    }
+    EXPECT_GT(changedInCorner, 0);
+    EXPECT_GT(whiteInCorner, 20) << "the text of the rate";
+}
+
+TEST_F(DesktopCommands, TheRateIsPrintedEachSecondAndKeepsToTheCap) {
+    constexpr int Cap = 20;
+    // 40 frames at 20 a second last two seconds at least, whatever the machine.
+    SaverProcess saver({"/s", "--fps", "--max-fps", std::to_string(Cap), "--frames", "40"},
+                       environment());
+    ASSERT_TRUE(saver.waitForExit(RunLimit));
+    EXPECT_EQ(saver.exitCode(), 0);
+    const std::string printed = saver.errorOutput();
+    const std::regex line(R"re(quorvane: ([0-9]+\.[0-9]) fps\n)re");
+    int lines = 0;
+    for (std::sregex_iterator at(printed.begin(), printed.end(), line), end; at != end; ++at) {
+        ++lines;
+        EXPECT_LE(std::stod((*at)[1]), Cap * 1.05) << printed;
+    }
+    EXPECT_GE(lines, 1) << printed;
+}
+
+TEST_F(DesktopCommands, APauseDoesNotHoldUpTheEnd) {
+    Display* display = XOpenDisplay(server.display().c_str());
+    ASSERT_NE(display, nullptr);
+    SaverProcess saver({"/s", "--delay", "10000000"}, environment());
+    EXPECT_NE(waitForFullScreenSaver(display, RunLimit), 0u) << saver.errorOutput();
+    saver.signal(SIGTERM);
+    // Far less than the pause: the run must not sleep it out.
+    EXPECT_TRUE(saver.waitForExit(seconds(5))) << "the run waited for its pause";
+    EXPECT_EQ(saver.exitCode(), 0) << saver.errorOutput();
+    XCloseDisplay(display);
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(DesktopCommands, RegisterAddsTheHackOnceAndSaysSo) {
+    const std::string file = home + "/.xscreensaver";
+    const std::string before = "timeout:\t0:10:00\n"
+                               "programs:\t\t\\\n"
+                               "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+                               "- GL: \t\t\tsproingies --root\t\t    \\n\n"
+                               "\n"
+                               "pointerHysteresis:\t10\n";
+    std::ofstream(file) << before;
+    SaverProcess first({"--register-xscreensaver"}, environment());
+    ASSERT_TRUE(first.waitForExit(RunLimit));
+    EXPECT_EQ(first.exitCode(), 0) << first.errorOutput();
+    const std::string after = readText(file);
+    EXPECT_NE(after.find("  GL: \"Quorvane\" quorvane --root"), std::string::npos) << after;
+    EXPECT_EQ(after.substr(0, 20), before.substr(0, 20));
+    EXPECT_EQ(after.substr(after.size() - 22), before.substr(before.size() - 22));
+
+    SaverProcess second({"--register-xscreensaver"}, environment());
+    ASSERT_TRUE(second.waitForExit(RunLimit));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_NE(second.standardOutput().find("already"), std::string::npos);
+    EXPECT_EQ(readText(file), after);
+}
+
+TEST_F(DesktopCommands, RegisterWithoutAFileFailsAndSaysWhatToDo) {
+    SaverProcess saver({"--register-xscreensaver"}, environment());
+    ASSERT_TRUE(saver.waitForExit(RunLimit));
+    EXPECT_EQ(saver.exitCode(), 1);
+    EXPECT_NE(saver.errorOutput().find("xscreensaver-settings"), std::string::npos);
+    EXPECT_NE(access((home + "/.xscreensaver").c_str(), F_OK), 0);
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+// ShellExecuteA: the opener gets the address as its one argument, never through a shell; a
+// missing opener or an unsupported call is an error result and nothing else.
+#include "platform/shell/shellapi.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+std::intptr_t resultOf(HINSTANCE result) { return reinterpret_cast<std::intptr_t>(result); }
+
+class ShellExecuteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char folder[] = "/tmp/quorvane-shell-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        folder_ = folder;
+        const char* path = std::getenv("PATH");
+        savedPath_ = path != nullptr ? path : "";
+    }
+    void TearDown() override {
+        setenv("PATH", savedPath_.c_str(), 1);
+        std::filesystem::remove_all(folder_);
+    }
+
+    // An xdg-open first on PATH that writes its argument count and arguments, one a line.
+    void installRecordingOpener() {
+        std::filesystem::create_directory(folder_ + "/bin");
+        const std::string opener = folder_ + "/bin/xdg-open";
+        std::ofstream script(opener);
+        script << "#!/bin/sh\ncd '" << folder_ << "'\nprintf '%s\\n' \"$#\" \"$@\" > record.part\nmv record.part record\n";
+        script.close();
+        std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+        setenv("PATH", (folder_ + "/bin:" + savedPath_).c_str(), 1);
+    }
+
+    std::string record() const {
+        const std::string path = folder_ + "/record";
+        for (int attempt = 0; attempt < 500 && !std::filesystem::exists(path); ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::ifstream file(path);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    std::string folder_;
+    std::string savedPath_;
+};
+
+TEST_F(ShellExecuteTest, AddressIsTheOpenersOneArgumentUnreadByAShell) {
+    installRecordingOpener();
+    const std::string address = "mailto:?subject=a b;touch pwned $(touch pwned2) `touch pwned3`";
+    EXPECT_GT(resultOf(ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL)),
+              shellExecuteErrorLimit);
+    EXPECT_EQ(record(), "1\n" + address + "\n");
+    for (const char* name : {"pwned", "pwned2", "pwned3"}) {
+        EXPECT_FALSE(std::filesystem::exists(folder_ + "/" + name)) << name;
+    }
+}
+
+TEST_F(ShellExecuteTest, MissingOpenerIsAnErrorAtOnce) {
+    setenv("PATH", folder_.c_str(), 1);
+    EXPECT_EQ(resultOf(ShellExecuteA(nullptr, "open", "file:///tmp", nullptr, nullptr, SW_SHOWNORMAL)), SE_ERR_FNF);
+}
+
+struct UnsupportedCall {
+    const char* name;
+    const char* verb;
+    const char* file;
+    const char* parameters;
+};
+
+void PrintTo(const UnsupportedCall& call, std::ostream* out) { *out << call.name; }
+
+class ShellExecuteUnsupported : public ShellExecuteTest, public ::testing::WithParamInterface<UnsupportedCall> {};
+
+TEST_P(ShellExecuteUnsupported, StartsNothing) {
+    installRecordingOpener();
+    EXPECT_EQ(resultOf(ShellExecuteA(nullptr, GetParam().verb, GetParam().file, GetParam().parameters, nullptr,
+                                     SW_SHOWNORMAL)),
+              SE_ERR_NOASSOC);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/record"));
+}
+
+const UnsupportedCall unsupportedCalls[] = {
+    {"PrintVerb", "print", "file:///tmp/a", nullptr},
+    {"NoFile", "open", nullptr, nullptr},
+    {"EmptyFile", "open", "", nullptr},
+    {"Parameters", "open", "file:///tmp/a", "--new-window"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Calls, ShellExecuteUnsupported, ::testing::ValuesIn(unsupportedCalls),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+} // namespace
