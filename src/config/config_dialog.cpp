@@ -137,6 +137,11 @@ void showPriorityText(HWND dialog, LRESULT position) {
     }
 }
 
+// The view-mode button of a Mode, or 0, which names no button, for a Mode that none offers.
+int modeButton(std::int32_t mode) {
+    return mode >= 0 && mode <= idModeWave3 - idModeExplode ? idModeExplode + mode : 0;
+}
+
 void checkSizeGroup(HWND dialog, const SizeGroup& group) {
     for (const SizeButton& button : group.buttons) {
         if (Settings.*group.size == button.size) {
@@ -231,13 +236,13 @@ void refreshConfigDialog(HWND dialog) {
     SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_SETPOS, TRUE, static_cast<LPARAM>(Settings.Priority));
     SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_SETLINESIZE, 0, trackbarLineSize);
     SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_SETPAGESIZE, 0, trackbarPageSize);
-    if (Settings.Priority < priorityLevels) {
-        showPriorityText(dialog, static_cast<LRESULT>(Settings.Priority));
-    }
+    // The label names the thumb's level: for a Priority outside the six levels, the end at
+    // which the trackbar put it, which is also what OK will save.
+    showPriorityText(dialog, SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_GETPOS, 0, 0));
     for (const CheckBoxSetting& box : checkBoxes) {
         SendDlgItemMessageA(dialog, box.id, BM_SETCHECK, Settings.*box.flag != 0 ? BST_CHECKED : BST_UNCHECKED, 0);
     }
-    CheckRadioButton(dialog, idModeExplode, idModeWave3, idModeExplode + Settings.Mode);
+    CheckRadioButton(dialog, idModeExplode, idModeWave3, modeButton(Settings.Mode));
     checkSizeGroup(dialog, heightGroup);
     checkSizeGroup(dialog, widthGroup);
     for (const EditBoxSetting& box : editBoxes) {

@@ -132,6 +132,17 @@ TEST_F(ConfigDialogTest, SaveStoresTheLoadedPriorityAndOkTheThumbs) {
     EXPECT_EQ(Settings.Priority, 4u);
 }
 
+TEST_F(ConfigDialogTest, ModeFarOutsideTheButtonsChecksNone) {
+    storeSettings([](SettingsRecord& record) { record.Mode = 2147483647; });
+    runConfigDialog([](HWND dialog) {
+        for (const int id : modeIds) {
+            EXPECT_FALSE(isChecked(dialog, id)) << id;
+        }
+        click(dialog, IDOK);
+    });
+    EXPECT_EQ(storedSettings().Mode, 2147483647);
+}
+
 TEST_F(ConfigDialogTest, ValuesNoButtonOffersSurviveOk) {
     storeSettings([](SettingsRecord& record) {
         record.Mode = 4;
@@ -157,6 +168,7 @@ TEST_F(ConfigDialogTest, PriorityAboveTheRangePutsTheThumbAtTheRightEnd) {
     runConfigDialog([](HWND dialog) {
         EXPECT_EQ(trackbar(dialog, idPriorityTrackbar)->value(), 5);
         EXPECT_EQ(SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_GETPOS, 0, 0), 5);
+        EXPECT_EQ(controlText(dialog, idPriorityLabel), "Time Critical") << "the thumb's level";
         click(dialog, IDOK);
     });
     EXPECT_EQ(storedSettings().Priority, 5u);

@@ -150,10 +150,30 @@ const ConfigurationRun configurationRuns[] = {
 INSTANTIATE_TEST_SUITE_P(Runs, ConfigurationRunTest, testing::ValuesIn(configurationRuns),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
-TEST(ConfigurationRunWithoutDisplay, SaysWhyAndFails) {
-    SaverProcess run({"/c"}, {{"DISPLAY", std::nullopt}, {"QT_QPA_PLATFORM", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
+struct MissingDisplay {
+    const char* name;
+    std::optional<std::string> display;
+    const char* message;
+};
+
+void PrintTo(const MissingDisplay& missing, std::ostream* out) { *out << missing.name; }
+
+class ConfigurationRunWithoutDisplay : public testing::TestWithParam<MissingDisplay> {};
+
+TEST_P(ConfigurationRunWithoutDisplay, SaysWhyAndFails) {
+    SaverProcess run({"/c"}, {{"DISPLAY", GetParam().display},
+                              {"QT_QPA_PLATFORM", std::nullopt},
+                              {"WAYLAND_DISPLAY", std::nullopt}});
     ASSERT_TRUE(run.waitForExit(endLimit));
     EXPECT_EQ(run.exitCode(), 1);
-    EXPECT_NE(run.errorOutput().find("DISPLAY is not set"), std::string::npos) << run.errorOutput();
+    EXPECT_NE(run.errorOutput().find(GetParam().message), std::string::npos) << run.errorOutput();
 }
+
+const MissingDisplay missingDisplays[] = {
+    {"Unset", std::nullopt, "DISPLAY is not set"},
+    {"Unreachable", std::string(":9999"), "cannot open display :9999"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Displays, ConfigurationRunWithoutDisplay, testing::ValuesIn(missingDisplays),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 } // namespace
