@@ -43,3 +43,18 @@ wave_picture wave3.png Mode=3 x_div=100 y_div=80 xyAmplitude=50 xyFrequency1=30 
   rotX0=0 rotX1=0 rotY0=0 rotY1=0 rotZ0=3600 rotZ1=100 zoom0=14 zoom1=0
 wave_picture wave4.png Mode=4 x_div=80 y_div=60 xyAmplitude=20 xyFrequency1=20 zoom0=10
 echo "The wave modes: $out/wave-flat.png and $out/wave1.png to $out/wave4.png"
+
+# The explode effect on the same desktop picture, in a settings store of its own: the wall as
+# the first frame shows it, pieces in flight, and spark trails behind them.
+explode_home=$(mktemp -d)
+trap 'rm -rf "$wave_home" "$explode_home"' EXIT
+mkdir -p "$explode_home/quorvane"
+for shot in "wall 1 0" "flying 150 0" "trails 150 1"; do
+  read -r name shot_frames trails <<<"$shot"
+  printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Pellmarch\\ScreenSavers\\Quorvane]\n"Mode"=dword:00000000\n"useTrails"=dword:%08x\n' \
+    "$trails" >"$explode_home/quorvane/settings.reg"
+  XDG_CONFIG_HOME="$explode_home" XVFB_SCREEN=1920x1080x24 scripts/with-display.sh --private \
+    bash -c 'build/default/tests/support/quorvane_paint_root && "$0" /s --frames "$1" --screenshot "$2"' \
+    "$binary" "$shot_frames" "$out/explode-$name.png"
+done
+echo "The explode effect: $out/explode-wall.png, $out/explode-flying.png, $out/explode-trails.png"

@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <vector>
 
-// The most pieces alive at once. Every grid up to 512 x 512 cells and the children of every
-// preset fit many times over; beyond it a new piece counts as one that cannot be allocated, so
-// absurd grids or child counts cost bounded time and memory (about 100 MB of pieces).
-constexpr std::size_t MaxLivePieces = 262144;
+// The most pieces alive at once. The presets peak at 1600 pieces; grids up to 256 x 128 cells
+// with two children a piece, or up to ten children a piece on the presets' grids, peak below
+// 35000. Beyond the bound a new piece counts as one that cannot be allocated, so that absurd
+// grids or child counts cost bounded memory (about 150 MB with every piece drawn) and frames
+// that still end in a fraction of a second.
+constexpr std::size_t MaxLivePieces = 65536;
 
 class PieceList {
   public:
