@@ -6,6 +6,7 @@
 #     frames, and the launch-to-exit time of the run of 1 frame (an upper bound of the time to
 #     the first frame: it includes the end of the run);
 #   - the in-process runner wave_frame_rate, which times each step up to the first frame.
+# The screen shows the picture of quorvane_paint_root.
 # Usage: bench/wave_fps.sh [FRAMES]   (after a build of the default preset)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +14,8 @@ cd "$(dirname "$0")/.."
 frames="${1:-600}"
 binary=build/default/src/quorvane
 runner=build/default/bench/wave_frame_rate
-for program in "$binary" "$runner"; do
+painter=build/default/tests/support/quorvane_paint_root
+for program in "$binary" "$runner" "$painter"; do
   [ -x "$program" ] || { echo "wave_fps.sh: build first: $program is missing" >&2; exit 1; }
 done
 
@@ -56,6 +58,9 @@ seconds_of_run() { # frames
 }
 
 measure() {
+  # A picture on the root window: a blank screen would make the snapshot fall back to the
+  # program's own picture, which costs more to draw than a grab.
+  "$painter"
   echo "cores: $(nproc)  LP_NUM_THREADS=${LP_NUM_THREADS:-unset}  frames: $frames"
   printf '%-6s %10s %16s\n' preset "fps" "launch..1 frame"
   for line in "${presets[@]}"; do
@@ -80,5 +85,5 @@ measure() {
   done
 }
 
-export binary runner frames config_home
+export binary runner painter frames config_home
 XVFB_SCREEN=1920x1080x24 scripts/with-display.sh --private bash -c "$(declare -p presets names); $(declare -f measure write_store seconds_of_run); measure"

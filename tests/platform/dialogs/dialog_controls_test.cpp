@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
@@ -332,5 +333,42 @@ TEST_F(DialogControlsTest, InitDialogCarriesTheInitParameter) {
                                            },
                                            1234);
     EXPECT_EQ(result, IDOK);
+}
+} // namespace
+
+namespace {
+// The columns of a widget's picture that hold any pixel darker than the face.
+std::pair<int, int> inkColumns(QWidget* widget) {
+    const QImage picture = widget->grab().toImage();
+    int first = picture.width(), last = -1;
+    for (int x = 0; x < picture.width(); ++x) {
+        for (int y = 0; y < picture.height(); ++y) {
+            if (qGray(picture.pixel(x, y)) < 128) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    return {first, last};
+}
+
+TEST_F(DialogControlsTest, AmpersandInAStaticTextIsAMnemonicNotACharacter) {
+    runDialog(aboutDialogId, [](HWND, UINT message, WPARAM, LPARAM) -> INT_PTR { return message == WM_INITDIALOG; },
+              [](HWND dialog) {
+                  SetDlgItemTextA(dialog, idVersionText, "Version 1.4");
+                  const std::pair<int, int> plain = inkColumns(control(dialog, idVersionText));
+                  SetDlgItemTextA(dialog, idVersionText, "&Version 1.4");
+                  const std::pair<int, int> mnemonic = inkColumns(control(dialog, idVersionText));
+                  SetDlgItemTextA(dialog, idVersionText, "&&Version 1.4");
+                  const std::pair<int, int> literal = inkColumns(control(dialog, idVersionText));
+                  // The underline may reach a pixel beyond the V; a drawn '&' moves the centred
+                  // text by half its width.
+                  EXPECT_LE(std::abs(mnemonic.first - plain.first), 1);
+                  EXPECT_EQ(mnemonic.second, plain.second);
+                  EXPECT_LE(literal.first, plain.first - 2);
+                  SetDlgItemTextA(dialog, idVersionText, "&Version 1.4");
+                  EXPECT_EQ(controlText(dialog, idVersionText), "&Version 1.4");
+                  EndDialog(dialog, IDOK);
+              });
 }
 } // namespace
