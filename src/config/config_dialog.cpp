@@ -232,11 +232,14 @@ void handleCommand(HWND dialog, int id, WORD code) {
     } else if (id >= idModeExplode && id <= idModeWave3) {
         Settings.Mode = id - idModeExplode;
         CheckRadioButton(dialog, idModeExplode, idModeWave3, id);
-    } else if (applyBuiltinPreset(dialog, id) || pressUserPresetButton(dialog, id) ||
-               clickCheckBox(id, code) || readEditBoxSetting(dialog, id) ||
-               clickSizeButton(dialog, widthGroup, id) ||
-               clickSizeButton(dialog, heightGroup, id)) {
-        return;
+    } else {
+        // Each handler takes its own ids and leaves the others to the next; an id that none
+        // takes does nothing.
+        const bool taken = applyBuiltinPreset(dialog, id) || pressUserPresetButton(dialog, id) ||
+                           clickCheckBox(id, code) || readEditBoxSetting(dialog, id) ||
+                           clickSizeButton(dialog, widthGroup, id) ||
+                           clickSizeButton(dialog, heightGroup, id);
+        static_cast<void>(taken);
     }
 }
 } // namespace
