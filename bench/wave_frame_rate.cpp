@@ -109,7 +109,8 @@ void drawFrameWithArrays(const std::vector<GLuint>& indices) {
     glRotatef(c.rotation.y, 0, 1, 0);
     glRotatef(c.rotation.z, 0, 0, 1);
     glScalef(c.scale, c.scale, c.scale);
-    glTranslatef(-static_cast<float>(screenWidth) * 0.5f, -static_cast<float>(screenHeight) * 0.5f, 0);
+    glTranslatef(-static_cast<float>(screenWidth) * 0.5f, -static_cast<float>(screenHeight) * 0.5f,
+                 0);
     glColor4f(1, 1, 1, 1);
     drawWaveMeshArrays(indices);
     updateWaveHeights();
@@ -227,7 +228,8 @@ int main(int argc, char** argv) {
         const double arrayFps = timeFrames(context, frames, [&] { drawFrameWithArrays(indices); });
         restartMotion();
         const double againFps = timeFrames(context, frames, [] { drawFrame(nullptr); });
-        std::printf("vertex arrays: %.1f fps, immediate mode again: %.1f fps\n", arrayFps, againFps);
+        std::printf("vertex arrays: %.1f fps, immediate mode again: %.1f fps\n", arrayFps,
+                    againFps);
     }
     releaseWaveMesh();
     return 0;

@@ -109,8 +109,8 @@ TEST_F(WaveFrameTest, SceneMeasuresTheScreenAndCentresTheWave) {
     GLint matrixMode = 0;
     glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
     EXPECT_EQ(matrixMode, GL_MODELVIEW);
-    for (GLenum capability : {GL_CULL_FACE, GL_DEPTH_TEST, GL_NORMALIZE, GL_TEXTURE_2D,
-                              GL_LIGHTING, GL_LIGHT0, GL_COLOR_MATERIAL})
+    for (GLenum capability : {GL_CULL_FACE, GL_DEPTH_TEST, GL_NORMALIZE, GL_TEXTURE_2D, GL_LIGHTING,
+                              GL_LIGHT0, GL_COLOR_MATERIAL})
         EXPECT_TRUE(glIsEnabled(capability)) << "capability " << capability;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -138,8 +138,10 @@ TEST_F(WaveFrameTest, FlatPictureIsUprightCentredInItsColoursWithTheStripsMissin
     }
 
     // The desktop's red top-left block is top left on the screen, and red.
-    const int leftX = static_cast<int>((left + centreX) / 2), rightX = static_cast<int>((right + centreX) / 2);
-    const int topY = static_cast<int>((top + centreY) / 2), bottomY = static_cast<int>((bottom + centreY) / 2);
+    const int leftX = static_cast<int>((left + centreX) / 2),
+              rightX = static_cast<int>((right + centreX) / 2);
+    const int topY = static_cast<int>((top + centreY) / 2),
+              bottomY = static_cast<int>((bottom + centreY) / 2);
     const Pixel red = at(frame, leftX, topY);
     EXPECT_GT(red.red, 120);
     EXPECT_EQ(red.green, 0);
