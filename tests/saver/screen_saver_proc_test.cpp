@@ -138,6 +138,21 @@ TEST_F(ScreenSaverProcTest, DestroyMidFrameWaitsForTheFrameToFinish) {
     EXPECT_EQ(pieceList.size(), 0u);
 }
 
+TEST_F(ScreenSaverProcTest, RunInAWindowThatIsGoneDrawsNothingAndEnds) {
+    const Window gone =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    XSync(display, False);
+    scrnsaveTarget = ScrnsaveTarget{DisplayString(display), gone, true, 8, 8};
+    GlxTargetWindow window(DisplayString(display), gone);
+    ScreenSaverProc(&window, WM_CREATE, 0, 0);
+    ASSERT_TRUE(waitForDrawing());
+    ScreenSaverProc(&window, WM_DESTROY, 0, 0);
+    EXPECT_EQ(renderState.load(), RenderState::ended);
+    EXPECT_EQ(glxSwapRecord.framesShown, 0u);
+    EXPECT_EQ(window.deviceContext, nullptr);
+}
+
 TEST_F(ScreenSaverProcTest, OtherMessagesGoToTheLibraryAndStartNothing) {
     auto window = openWindow();
     const RenderState before = renderState.load();
