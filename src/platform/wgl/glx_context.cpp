@@ -47,6 +47,31 @@ void glxRecordFrame(const PlatformDeviceContext* deviceContext) {
     }
 }
 
+// Whether the drawable still exists. A host may destroy the window it handed over at any time;
+// Mesa's software driver then reads a garbage size for the drawable and draws a frame of that
+// size, which can take a large part of a second. Finding the loss right after a swap, before
+// the next frame asks for the size, lets the context go first.
+bool glxDrawableAlive(const PlatformDeviceContext* deviceContext) {
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+    return XGetGeometry(deviceContext->display, deviceContext->drawable, &root, &x, &y, &width,
+                        &height, &border, &depth) != 0;
+}
+
+// Makes no context current on the lost drawable: the rest of the run's OpenGL calls do nothing.
+void glxLoseDrawable(PlatformDeviceContext* deviceContext) {
+    deviceContext->drawableLost = true;
+    if (currentContext != nullptr && currentContext->deviceContext == deviceContext) {
+        glXMakeContextCurrent(deviceContext->display, None, None, nullptr);
+        currentContext = nullptr;
+    }
+}
+
 } // namespace
 
 HGLRC wglCreateContext(HDC deviceContext) {
@@ -70,7 +95,8 @@ BOOL wglMakeCurrent(HDC deviceContext, HGLRC context) {
         currentContext = nullptr;
         return released ? TRUE : FALSE;
     }
-    if (deviceContext == nullptr || context->deviceContext != deviceContext)
+    if (deviceContext == nullptr || context->deviceContext != deviceContext ||
+        deviceContext->drawableLost)
         return FALSE;
     X11ErrorTrap trap(deviceContext->display);
     const Bool made = glXMakeContextCurrent(deviceContext->display, deviceContext->glxWindow,
@@ -98,11 +124,13 @@ BOOL wglDeleteContext(HGLRC context) {
 
 BOOL wglSwapLayerBuffers(HDC deviceContext, UINT planes) {
     if (deviceContext == nullptr || (planes & WGL_SWAP_MAIN_PLANE) == 0 ||
-        deviceContext->glxWindow == 0)
+        deviceContext->glxWindow == 0 || deviceContext->drawableLost)
         return FALSE;
     framePacingBeforeSwap();
     glxRecordFrame(deviceContext);
     glXSwapBuffers(deviceContext->display, deviceContext->glxWindow);
     framePacingAfterSwap();
+    if (!glxDrawableAlive(deviceContext))
+        glxLoseDrawable(deviceContext);
     return TRUE;
 }

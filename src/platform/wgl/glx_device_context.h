@@ -19,6 +19,7 @@ struct PlatformDeviceContext {
     Colormap colormap = 0;
     Window drawable = 0;
     GLXWindow glxWindow = 0;
+    bool drawableLost = false; // the window went away under the run
 };
 
 struct PlatformGLContext {
