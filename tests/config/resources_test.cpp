@@ -46,7 +46,8 @@ TEST(Resources, IconHundredIsAFullPictureInItsPalette) {
         ASSERT_EQ(std::strlen(icon->rows[y]), static_cast<std::size_t>(icon->width)) << "row " << y;
         for (int x = 0; x < icon->width; ++x) {
             const char colour = icon->rows[y][x];
-            EXPECT_TRUE(colour == ' ' || (colour >= 'a' && static_cast<std::size_t>(colour - 'a') < icon->paletteSize))
+            EXPECT_TRUE(colour == ' ' || (colour >= 'a' && static_cast<std::size_t>(colour - 'a') <
+                                                               icon->paletteSize))
                 << x << "," << y;
         }
     }
@@ -64,7 +65,9 @@ struct TemplateCase {
     short width, height;
 };
 
-void PrintTo(const TemplateCase& testCase, std::ostream* out) { *out << testCase.name; }
+void PrintTo(const TemplateCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
 
 class Template : public ::testing::TestWithParam<TemplateCase> {};
 
@@ -75,11 +78,13 @@ TEST_P(Template, CaptionFontSizeAndControlsInside) {
     EXPECT_EQ(dialog.fontPointSize, 8);
     EXPECT_EQ(dialog.width, GetParam().width);
     EXPECT_EQ(dialog.height, GetParam().height);
-    EXPECT_EQ(dialog.style & (WS_POPUP | WS_CAPTION | WS_SYSMENU), WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    EXPECT_EQ(dialog.style & (WS_POPUP | WS_CAPTION | WS_SYSMENU),
+              WS_POPUP | WS_CAPTION | WS_SYSMENU);
     std::set<int> ids;
     for (std::size_t i = 0; i < dialog.controlCount; ++i) {
         const DialogControl& control = dialog.controls[i];
-        EXPECT_TRUE(control.id == IDC_STATIC || ids.insert(control.id).second) << "id " << control.id << " twice";
+        EXPECT_TRUE(control.id == IDC_STATIC || ids.insert(control.id).second)
+            << "id " << control.id << " twice";
         EXPECT_LE(control.x + control.width, dialog.width) << control.text;
         EXPECT_LE(control.y + control.height, dialog.height) << control.text;
     }
@@ -111,10 +116,10 @@ INSTANTIATE_TEST_SUITE_P(Templates, Template, ::testing::ValuesIn(templateCases)
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ConfigTemplate, TabOrderIsTheResourcesOrder) {
-    const std::vector<int> expected = {1,    2,    1016, 1015, 1024, 1029, 1030, 1031, 1032, 1033, 1034,
-                                       1035, 1036, 1037, 1038, 1039, 1040, 1042, 1043, 1044, 1045, 1046,
-                                       1047, 1048, 1041, 1025, 1026, 1064, 1065, 1066, 1067, 1068, 1071,
-                                       1072, 1069, 1070, 1073, 1074, 1075, 1076, 1077, 1079, 1080};
+    const std::vector<int> expected = {
+        1,    2,    1016, 1015, 1024, 1029, 1030, 1031, 1032, 1033, 1034, 1035, 1036, 1037, 1038,
+        1039, 1040, 1042, 1043, 1044, 1045, 1046, 1047, 1048, 1041, 1025, 1026, 1064, 1065, 1066,
+        1067, 1068, 1071, 1072, 1069, 1070, 1073, 1074, 1075, 1076, 1077, 1079, 1080};
     const DialogTemplate& dialog = dialogTemplate(configDialogId);
     EXPECT_EQ(std::vector<int>(dialog.tabOrder, dialog.tabOrder + dialog.tabOrderCount), expected);
 }
