@@ -54,7 +54,7 @@ seconds_of_run() { # frames
   begin=$(date +%s.%N)
   "$binary" /s --frames "$1" >/dev/null 2>&1
   end=$(date +%s.%N)
-  echo "$end - $begin" | bc -l
+  awk -v b="$begin" -v e="$end" 'BEGIN { print e - b }'
 }
 
 measure() {
@@ -68,13 +68,13 @@ measure() {
     TEXTURE_W=512 TEXTURE_H=256 write_store $values
     one=$(seconds_of_run 1)
     many=$(seconds_of_run $((frames + 1)))
-    printf '%-6s %10.1f %14.0f ms\n' "$name" "$(echo "$frames / ($many - $one)" | bc -l)" \
-      "$(echo "$one * 1000" | bc -l)"
+    printf '%-6s %10.1f %14.0f ms\n' "$name" "$(awk -v f="$frames" -v m="$many" -v o="$one" 'BEGIN { print f / (m - o) }')" \
+      "$(awk -v o="$one" 'BEGIN { print o * 1000 }')"
   done
   for texture in 512x256 2048x2048; do
     TEXTURE_W=${texture%x*} TEXTURE_H=${texture#*x} write_store 80 60 1 50 30 30 10 30 10 25 45 20 25 20
     best=$(for _ in 1 2 3 4 5; do seconds_of_run 1; done | sort -g | head -1)
-    printf 'Wave1 texture %-9s launch..1 frame, best of 5: %.0f ms\n' "$texture" "$(echo "$best * 1000" | bc -l)"
+    printf 'Wave1 texture %-9s launch..1 frame, best of 5: %.0f ms\n' "$texture" "$(awk -v b="$best" 'BEGIN { print b * 1000 }')"
   done
   echo "in-process runner (steps to the first frame, then frames back to back):"
   for name in Wave1 Wave2 Wave3 Wave4; do

@@ -7,6 +7,12 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
+# The tests never read or write the user's own settings or XScreenSaver preferences.
+test_home=$(mktemp -d)
+trap 'rm -rf "$test_home"' EXIT
+export HOME="$test_home"
+export XDG_CONFIG_HOME="$test_home/.config"
+
 # The sanitizers' options and suppressions are set by the asan and tsan test presets.
 for preset in ci asan tsan; do
   echo "== $preset build" >&2

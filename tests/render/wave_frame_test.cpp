@@ -3,6 +3,7 @@
 #include "capture/capture.h"
 #include "common/screen_size.h"
 #include "common/wave_centre.h"
+#include "explode/piece_list.h"
 #include "render/camera_motion.h"
 #include "render/frame_driver.h"
 #include "render/scene.h"
@@ -51,7 +52,12 @@ class WaveFrameTest : public ::testing::Test {
         frameCounter = 0;
     }
 
-    void TearDown() override {
+    void TearDown() override { endRun(); }
+
+    // What the end of a run frees: the pieces (built in every mode) while their context lives,
+    // then the context, the mesh and any image not uploaded.
+    void endRun() {
+        pieceList.destroyAll();
         context.reset();
         releaseWaveMesh();
         releaseScreenImage();
@@ -218,6 +224,22 @@ TEST_F(WaveFrameTest, EmptyOrCelllessGridsDrawOnlyTheBackground) {
         startRun();
         const std::vector<std::uint8_t> frame = drawAndRead();
         EXPECT_EQ(litSpan(frame, true, 384).first, -1) << divisions;
-        context.reset();
+        endRun();
     }
+}
+
+TEST(SceneOnAnOddScreen, WaveCentreIsTheTruncatedHalf) {
+    XvfbServer server(1023, 767);
+    ASSERT_TRUE(server.started()) << "cannot start Xvfb";
+    setenv("DISPLAY", server.display().c_str(), 1);
+    setDefaultSettings();
+    GlTestContext context(64, 64, server.display());
+    ASSERT_GL_CONTEXT(context);
+    setupScene();
+    EXPECT_EQ(screenWidth, 1023);
+    EXPECT_EQ(screenHeight, 767);
+    EXPECT_EQ(OffsetX, 511.0f);
+    EXPECT_EQ(OffsetY, 383.0f);
+    pieceList.destroyAll();
+    releaseWaveMesh();
 }
