@@ -55,7 +55,8 @@ BENCHMARK(openConfigurationDialog)->UseManualTime()->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const std::filesystem::path configHome = std::filesystem::temp_directory_path() / "quorvane-bench-config";
+    const std::filesystem::path configHome =
+        std::filesystem::temp_directory_path() / "quorvane-bench-config";
     std::filesystem::create_directories(configHome);
     setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
 
@@ -67,7 +68,8 @@ int main(int argc, char** argv) {
     const double startQt = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     const double firstOpen = openOnce();
     std::printf("platform %s: Qt start %.1f ms, first open %.1f ms, together %.1f ms\n",
-                qPrintable(QGuiApplication::platformName()), startQt, firstOpen, startQt + firstOpen);
+                qPrintable(QGuiApplication::platformName()), startQt, firstOpen,
+                startQt + firstOpen);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -44,9 +44,9 @@ void WaveFrameWork(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.counters["vertices"] = static_cast<double>(waveMesh.vertexCount());
-    state.counters["ns/vertex"] = benchmark::Counter(
-        static_cast<double>(waveMesh.vertexCount()),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns/vertex"] = benchmark::Counter(static_cast<double>(waveMesh.vertexCount()),
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
     releaseWaveMesh();
 }
 
@@ -90,8 +90,8 @@ void AreaAverageStretch(benchmark::State& state) {
     std::mt19937 generator(1);
     for (std::uint32_t& pixel : desktop)
         pixel = generator() & 0xFFFFFFu;
-    const PackedPixels source = {desktop.data(), sourceWidth, sourceHeight,
-                                 static_cast<std::size_t>(sourceWidth), 16, 8, 0};
+    const PackedPixels source = {
+        desktop.data(), sourceWidth, sourceHeight, static_cast<std::size_t>(sourceWidth), 16, 8, 0};
     const auto width = static_cast<std::int32_t>(state.range(0));
     const auto height = static_cast<std::int32_t>(state.range(1));
     std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height * 3);

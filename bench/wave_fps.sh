@@ -6,6 +6,7 @@
 #     frames, and the launch-to-exit time of the run of 1 frame (an upper bound of the time to
 #     the first frame: it includes the end of the run);
 #   - the in-process runner wave_frame_rate, which times each step up to the first frame.
+# The screen shows the picture of quorvane_paint_root.
 # Usage: bench/wave_fps.sh [FRAMES]   (after a build of the default preset)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +14,8 @@ cd "$(dirname "$0")/.."
 frames="${1:-600}"
 binary=build/default/src/quorvane
 runner=build/default/bench/wave_frame_rate
-for program in "$binary" "$runner"; do
+painter=build/default/tests/support/quorvane_paint_root
+for program in "$binary" "$runner" "$painter"; do
   [ -x "$program" ] || { echo "wave_fps.sh: build first: $program is missing" >&2; exit 1; }
 done
 
@@ -52,10 +54,13 @@ seconds_of_run() { # frames
   begin=$(date +%s.%N)
   "$binary" /s --frames "$1" >/dev/null 2>&1
   end=$(date +%s.%N)
-  echo "$end - $begin" | bc -l
+  awk -v b="$begin" -v e="$end" 'BEGIN { print e - b }'
 }
 
 measure() {
+  # A picture on the root window: a blank screen would make the snapshot fall back to the
+  # program's own picture, which costs more to draw than a grab.
+  "$painter"
   echo "cores: $(nproc)  LP_NUM_THREADS=${LP_NUM_THREADS:-unset}  frames: $frames"
   printf '%-6s %10s %16s\n' preset "fps" "launch..1 frame"
   for line in "${presets[@]}"; do
@@ -63,13 +68,13 @@ measure() {
     TEXTURE_W=512 TEXTURE_H=256 write_store $values
     one=$(seconds_of_run 1)
     many=$(seconds_of_run $((frames + 1)))
-    printf '%-6s %10.1f %14.0f ms\n' "$name" "$(echo "$frames / ($many - $one)" | bc -l)" \
-      "$(echo "$one * 1000" | bc -l)"
+    printf '%-6s %10.1f %14.0f ms\n' "$name" "$(awk -v f="$frames" -v m="$many" -v o="$one" 'BEGIN { print f / (m - o) }')" \
+      "$(awk -v o="$one" 'BEGIN { print o * 1000 }')"
   done
   for texture in 512x256 2048x2048; do
     TEXTURE_W=${texture%x*} TEXTURE_H=${texture#*x} write_store 80 60 1 50 30 30 10 30 10 25 45 20 25 20
     best=$(for _ in 1 2 3 4 5; do seconds_of_run 1; done | sort -g | head -1)
-    printf 'Wave1 texture %-9s launch..1 frame, best of 5: %.0f ms\n' "$texture" "$(echo "$best * 1000" | bc -l)"
+    printf 'Wave1 texture %-9s launch..1 frame, best of 5: %.0f ms\n' "$texture" "$(awk -v b="$best" 'BEGIN { print b * 1000 }')"
   done
   echo "in-process runner (steps to the first frame, then frames back to back):"
   for name in Wave1 Wave2 Wave3 Wave4; do
@@ -80,5 +85,5 @@ measure() {
   done
 }
 
-export binary runner frames config_home
+export binary runner painter frames config_home
 XVFB_SCREEN=1920x1080x24 scripts/with-display.sh --private bash -c "$(declare -p presets names); $(declare -f measure write_store seconds_of_run); measure"

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -109,7 +110,8 @@ void drawFrameWithArrays(const std::vector<GLuint>& indices) {
     glRotatef(c.rotation.y, 0, 1, 0);
     glRotatef(c.rotation.z, 0, 0, 1);
     glScalef(c.scale, c.scale, c.scale);
-    glTranslatef(-static_cast<float>(screenWidth) * 0.5f, -static_cast<float>(screenHeight) * 0.5f, 0);
+    glTranslatef(-static_cast<float>(screenWidth) * 0.5f, -static_cast<float>(screenHeight) * 0.5f,
+                 0);
     glColor4f(1, 1, 1, 1);
     drawWaveMeshArrays(indices);
     updateWaveHeights();
@@ -120,15 +122,30 @@ void drawFrameWithArrays(const std::vector<GLuint>& indices) {
     frameCounter = frameCounter + 1;
 }
 
-// Frames per second over frames frames drawn by draw and swapped.
-template <typename Draw> double timeFrames(GlTestContext& context, int frames, Draw draw) {
+// The CPU time this thread has used, in milliseconds; llvmpipe rasterises on threads of its own,
+// so this is what the calls into OpenGL cost the drawing thread.
+double threadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+struct FrameTiming {
+    double framesPerSecond;
+    double threadMsPerFrame; // CPU time of the drawing thread
+};
+
+// Frames drawn by draw and swapped, back to back.
+template <typename Draw> FrameTiming timeFrames(GlTestContext& context, int frames, Draw draw) {
     const Clock::time_point start = Clock::now();
+    const double cpuStart = threadMilliseconds();
     for (int k = 0; k < frames; ++k) {
         draw();
         context.swap();
     }
     glFinish();
-    return frames / (millisecondsSince(start) / 1000.0);
+    return {frames / (millisecondsSince(start) / 1000.0),
+            (threadMilliseconds() - cpuStart) / frames};
 }
 
 // Puts the run back at its first frame: camera at rest, oscillators and heights from the start.
@@ -140,35 +157,77 @@ void restartMotion() {
         p.z = 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    const Clock::time_point start = Clock::now();
-    setDefaultSettings();
+struct RunnerOptions {
     int frames = 600;
     bool compareArrays = false;
     std::string preset = "Wave1";
+};
+
+// Reads the command line into options and the texture size into the Settings; false, having
+// said why, for anything it cannot use.
+bool parseArguments(int argc, char** argv, RunnerOptions& options) {
     for (int k = 1; k < argc; ++k) {
         const std::string arg = argv[k];
         if (arg == "--preset" && k + 1 < argc)
-            preset = argv[++k];
+            options.preset = argv[++k];
         else if (arg == "--frames" && k + 1 < argc)
-            frames = std::atoi(argv[++k]);
+            options.frames = std::atoi(argv[++k]);
         else if (arg == "--texture" && k + 1 < argc &&
                  std::sscanf(argv[++k], "%dx%d", &Settings.screenTextureWidth,
                              &Settings.screenTextureHeight) == 2)
             continue;
         else if (arg == "--compare-arrays")
-            compareArrays = true;
+            options.compareArrays = true;
         else {
             std::fprintf(stderr, "wave_frame_rate: cannot use \"%s\"\n", arg.c_str());
-            return 2;
+            return false;
         }
     }
-    if (!applyPreset(preset)) {
-        std::fprintf(stderr, "wave_frame_rate: no preset \"%s\"\n", preset.c_str());
-        return 2;
+    if (!applyPreset(options.preset)) {
+        std::fprintf(stderr, "wave_frame_rate: no preset \"%s\"\n", options.preset.c_str());
+        return false;
     }
+    return true;
+}
+
+// The same first frames drawn both ways must give the same pixels; then both ways are timed.
+void compareWithVertexArrays(GlTestContext& context, int frames) {
+    const std::vector<GLuint> indices = quadIndices();
+    restartMotion();
+    for (int k = 0; k < 5; ++k)
+        drawFrame(nullptr);
+    const std::vector<std::uint8_t> immediatePixels = context.readBackBuffer();
+    restartMotion();
+    for (int k = 0; k < 5; ++k)
+        drawFrameWithArrays(indices);
+    const std::vector<std::uint8_t> arrayPixels = context.readBackBuffer();
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < arrayPixels.size(); ++i)
+        differing += arrayPixels[i] != immediatePixels[i];
+    std::printf("vertex arrays: %zu of %zu bytes differ from immediate mode\n", differing,
+                arrayPixels.size());
+    // Alternating rounds, so that a change in the machine's load hits both alike.
+    for (int round = 0; round < 3; ++round) {
+        restartMotion();
+        const FrameTiming arrays =
+            timeFrames(context, frames, [&] { drawFrameWithArrays(indices); });
+        restartMotion();
+        const FrameTiming immediate = timeFrames(context, frames, [] { drawFrame(nullptr); });
+        std::printf("round %d: vertex arrays %.1f fps (%.2f ms CPU a frame), immediate mode %.1f "
+                    "fps (%.2f ms)\n",
+                    round + 1, arrays.framesPerSecond, arrays.threadMsPerFrame,
+                    immediate.framesPerSecond, immediate.threadMsPerFrame);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const Clock::time_point start = Clock::now();
+    setDefaultSettings();
+    RunnerOptions options;
+    if (!parseArguments(argc, argv, options))
+        return 2;
     RECT desktop = {0, 0, 0, 0};
     if (!GetWindowRect(GetDesktopWindow(), &desktop)) {
         std::fputs("wave_frame_rate: no X display (set DISPLAY)\n", stderr);
@@ -199,36 +258,19 @@ int main(int argc, char** argv) {
     const double firstFrameMs = millisecondsSince(step);
     const double toFirstFrameMs = millisecondsSince(start);
 
-    std::printf("preset %s screen %dx%d texture %dx%d grid %gx%g\n", preset.c_str(), desktop.right,
-                desktop.bottom, Settings.screenTextureWidth, Settings.screenTextureHeight,
-                Settings.x_div, Settings.y_div);
+    std::printf("preset %s screen %dx%d texture %dx%d grid %gx%g\n", options.preset.c_str(),
+                desktop.right, desktop.bottom, Settings.screenTextureWidth,
+                Settings.screenTextureHeight, Settings.x_div, Settings.y_div);
     std::printf("start-up ms: grab+stretch %.1f  context %.1f  scene %.1f  texture %.1f  "
                 "first frame %.1f  total to first frame %.1f\n",
                 captureMs, contextMs, sceneMs, textureMs, firstFrameMs, toFirstFrameMs);
-    const double immediateFps = timeFrames(context, frames, [] { drawFrame(nullptr); });
-    std::printf("immediate mode: %.1f fps over %d frames\n", immediateFps, frames);
+    const FrameTiming timing = timeFrames(context, options.frames, [] { drawFrame(nullptr); });
+    std::printf("immediate mode: %.1f fps over %d frames, %.2f ms CPU a frame on the drawing "
+                "thread\n",
+                timing.framesPerSecond, options.frames, timing.threadMsPerFrame);
 
-    if (compareArrays) {
-        const std::vector<GLuint> indices = quadIndices();
-        restartMotion();
-        for (int k = 0; k < 5; ++k)
-            drawFrame(nullptr);
-        const std::vector<std::uint8_t> immediatePixels = context.readBackBuffer();
-        restartMotion();
-        for (int k = 0; k < 5; ++k)
-            drawFrameWithArrays(indices);
-        const std::vector<std::uint8_t> arrayPixels = context.readBackBuffer();
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < arrayPixels.size(); ++i)
-            differing += arrayPixels[i] != immediatePixels[i];
-        std::printf("vertex arrays: %zu of %zu bytes differ from immediate mode\n", differing,
-                    arrayPixels.size());
-        restartMotion();
-        const double arrayFps = timeFrames(context, frames, [&] { drawFrameWithArrays(indices); });
-        restartMotion();
-        const double againFps = timeFrames(context, frames, [] { drawFrame(nullptr); });
-        std::printf("vertex arrays: %.1f fps, immediate mode again: %.1f fps\n", arrayFps, againFps);
-    }
+    if (options.compareArrays)
+        compareWithVertexArrays(context, options.frames);
     releaseWaveMesh();
     return 0;
 }

@@ -12,6 +12,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   # running: an X server without a display, Mesa's software renderer, fonts, the opener
   xvfb x11-utils xauth libgl1-mesa-dri fonts-liberation2 xdg-utils
+  # the XScreenSaver daemon that one end-to-end test runs the saver under
+  xscreensaver
 )
 
 missing=()

@@ -7,11 +7,13 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0"
-export TSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/tsan.supp:halt_on_error=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The tests never read or write the user's own settings or XScreenSaver preferences.
+test_home=$(mktemp -d)
+trap 'rm -rf "$test_home"' EXIT
+export HOME="$test_home"
+export XDG_CONFIG_HOME="$test_home/.config"
 
+# The sanitizers' options and suppressions are set by the asan and tsan test presets.
 for preset in ci asan tsan; do
   echo "== $preset build" >&2
   cmake --preset "$preset" >/dev/null

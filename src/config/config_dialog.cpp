@@ -3,10 +3,10 @@
 // the trackbar's position becomes Priority on OK.
 #include "config/config_dialog.h"
 
+#include "common/wave_centre.h"
 #include "config/about_dialog.h"
 #include "config/builtin_presets.h"
 #include "config/control_ids.h"
-#include "common/wave_centre.h"
 #include "platform/dialogs/commctrl.h"
 #include "platform/dialogs/dialogs.h"
 #include "settings/settings.h"
@@ -20,8 +20,8 @@
 
 namespace {
 constexpr int priorityLevels = 6;
-constexpr const char* priorityTexts[priorityLevels] = {"Lowest", "Below Normal", "Normal",
-                                                       "Above Normal", "Highest", "Time Critical"};
+constexpr const char* priorityTexts[priorityLevels] = {
+    "Lowest", "Below Normal", "Normal", "Above Normal", "Highest", "Time Critical"};
 constexpr int trackbarLineSize = 1;
 constexpr int trackbarPageSize = 1;
 
@@ -85,11 +85,19 @@ struct SizeGroup {
 constexpr SizeGroup widthGroup = {idWidth128,
                                   idWidth2048,
                                   &SettingsRecord::screenTextureWidth,
-                                  {{idWidth128, 128}, {idWidth256, 256}, {idWidth512, 512}, {idWidth1024, 1024}, {idWidth2048, 2048}}};
+                                  {{idWidth128, 128},
+                                   {idWidth256, 256},
+                                   {idWidth512, 512},
+                                   {idWidth1024, 1024},
+                                   {idWidth2048, 2048}}};
 constexpr SizeGroup heightGroup = {idHeight128,
                                    idHeight2048,
                                    &SettingsRecord::screenTextureHeight,
-                                   {{idHeight128, 128}, {idHeight256, 256}, {idHeight512, 512}, {idHeight1024, 1024}, {idHeight2048, 2048}}};
+                                   {{idHeight128, 128},
+                                    {idHeight256, 256},
+                                    {idHeight512, 512},
+                                    {idHeight1024, 1024},
+                                    {idHeight2048, 2048}}};
 
 struct UserPresetButton {
     int id;
@@ -98,7 +106,7 @@ struct UserPresetButton {
 };
 
 constexpr UserPresetButton userPresetButtons[] = {
-    {idSave1, 0, true},   {idSave2, 1, true},   {idSave3, 2, true},   {idSave4, 3, true},
+    {idSave1, 0, true},    {idSave2, 1, true},    {idSave3, 2, true},    {idSave4, 3, true},
     {idRecall1, 0, false}, {idRecall2, 1, false}, {idRecall3, 2, false}, {idRecall4, 3, false},
 };
 
@@ -208,7 +216,8 @@ bool pressUserPresetButton(HWND dialog, int id) {
 }
 
 void pressOk(HWND dialog) {
-    Settings.Priority = static_cast<std::uint32_t>(SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_GETPOS, 0, 0));
+    Settings.Priority = static_cast<std::uint32_t>(
+        SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_GETPOS, 0, 0));
     saveSettings();
     EndDialog(dialog, IDOK);
 }
@@ -223,24 +232,31 @@ void handleCommand(HWND dialog, int id, WORD code) {
     } else if (id >= idModeExplode && id <= idModeWave3) {
         Settings.Mode = id - idModeExplode;
         CheckRadioButton(dialog, idModeExplode, idModeWave3, id);
-    } else if (applyBuiltinPreset(dialog, id) || pressUserPresetButton(dialog, id) ||
-               clickCheckBox(id, code) || readEditBoxSetting(dialog, id) ||
-               clickSizeButton(dialog, widthGroup, id) || clickSizeButton(dialog, heightGroup, id)) {
-        return;
+    } else {
+        // Each handler takes its own ids and leaves the others to the next; an id that none
+        // takes does nothing.
+        const bool taken = applyBuiltinPreset(dialog, id) || pressUserPresetButton(dialog, id) ||
+                           clickCheckBox(id, code) || readEditBoxSetting(dialog, id) ||
+                           clickSizeButton(dialog, widthGroup, id) ||
+                           clickSizeButton(dialog, heightGroup, id);
+        static_cast<void>(taken);
     }
 }
 } // namespace
 
 void refreshConfigDialog(HWND dialog) {
-    SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_SETRANGE, FALSE, MAKELPARAM(0, priorityLevels - 1));
-    SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_SETPOS, TRUE, static_cast<LPARAM>(Settings.Priority));
+    SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_SETRANGE, FALSE,
+                        MAKELPARAM(0, priorityLevels - 1));
+    SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_SETPOS, TRUE,
+                        static_cast<LPARAM>(Settings.Priority));
     SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_SETLINESIZE, 0, trackbarLineSize);
     SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_SETPAGESIZE, 0, trackbarPageSize);
     // The label names the thumb's level: for a Priority outside the six levels, the end at
     // which the trackbar put it, which is also what OK will save.
     showPriorityText(dialog, SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_GETPOS, 0, 0));
     for (const CheckBoxSetting& box : checkBoxes) {
-        SendDlgItemMessageA(dialog, box.id, BM_SETCHECK, Settings.*box.flag != 0 ? BST_CHECKED : BST_UNCHECKED, 0);
+        SendDlgItemMessageA(dialog, box.id, BM_SETCHECK,
+                            Settings.*box.flag != 0 ? BST_CHECKED : BST_UNCHECKED, 0);
     }
     CheckRadioButton(dialog, idModeExplode, idModeWave3, modeButton(Settings.Mode));
     checkSizeGroup(dialog, heightGroup);
@@ -268,7 +284,8 @@ BOOL ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM
         return TRUE;
     case WM_HSCROLL:
         if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, idPriorityTrackbar)) {
-            showPriorityText(dialog, SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_GETPOS, 0, 0));
+            showPriorityText(dialog,
+                             SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_GETPOS, 0, 0));
         }
         return TRUE;
     default:

@@ -1,10 +1,10 @@
 // The program's resources: the configuration dialog 2003 and the About dialog 2004 as
 // templates (controls in dialog units), the saver's name as string 1, and its icon 100.
+#include "platform/dialogs/resources.h"
 #include "config/about_addresses.h"
 #include "config/control_ids.h"
 #include "platform/dialogs/commctrl.h"
 #include "platform/dialogs/dialogs.h"
-#include "platform/dialogs/resources.h"
 
 #include <array>
 
@@ -20,14 +20,17 @@ constexpr DialogControl groupBox(const char* text, short x, short y, short width
 constexpr DialogControl radioButton(int id, const char* text, short x, short y, DWORD extra = 0) {
     return {ControlClass::Button, id, text, x, y, 45, 10, child | BS_RADIOBUTTON | extra};
 }
-constexpr DialogControl checkBox(int id, const char* text, short x, short y, short width, short height) {
-    return {ControlClass::Button, id, text, x, y, width, height, child | BS_AUTOCHECKBOX | WS_TABSTOP};
+constexpr DialogControl checkBox(int id, const char* text, short x, short y, short width,
+                                 short height) {
+    return {
+        ControlClass::Button, id, text, x, y, width, height, child | BS_AUTOCHECKBOX | WS_TABSTOP};
 }
 constexpr DialogControl numberBox(int id, short x, short y, short width) {
-    return {ControlClass::Edit, id, "", x, y, width, 10, child | ES_NUMBER | WS_BORDER | WS_TABSTOP};
+    return {
+        ControlClass::Edit, id, "", x, y, width, 10, child | ES_NUMBER | WS_BORDER | WS_TABSTOP};
 }
-constexpr DialogControl label(const char* text, short x, short y, short width = 40, short height = 8,
-                              DWORD extra = SS_LEFT, int id = IDC_STATIC) {
+constexpr DialogControl label(const char* text, short x, short y, short width = 40,
+                              short height = 8, DWORD extra = SS_LEFT, int id = IDC_STATIC) {
     return {ControlClass::Static, id, text, x, y, width, height, child | extra};
 }
 constexpr DialogControl pushButton(int id, const char* text, short x, short y, short width = 45) {
@@ -136,20 +139,62 @@ constexpr DialogControl configControls[] = {
 };
 
 constexpr int configTabOrder[] = {
-    IDOK,           IDCANCEL,        idAbout,          idPriorityTrackbar, idDefaults,
-    idEnableTrails, idRotX1,         idRotX0,          idRotY1,            idRotY0,
-    idRotZ1,        idRotZ0,         idZoom1,          idZoom0,            idEnableMovement,
-    idXDivisions,   idYDivisions,    idAmplitude,      idFrequency1,       idFrequency2,
-    idOffsetX,      idOffsetY,       idSizeX,          idSizeY,            idLinearFiltering,
-    idExplode1,     idExplode2,      idExplode4,       idWave1,            idWave2,
-    idWave3,        idWave4,         idChildren,       idExplode3,         idRecall1,
-    idSave2,        idRecall2,       idSave3,          idRecall3,          idSave4,
-    idRecall4,      idSave1,         idSmoothShading,
+    IDOK,
+    IDCANCEL,
+    idAbout,
+    idPriorityTrackbar,
+    idDefaults,
+    idEnableTrails,
+    idRotX1,
+    idRotX0,
+    idRotY1,
+    idRotY0,
+    idRotZ1,
+    idRotZ0,
+    idZoom1,
+    idZoom0,
+    idEnableMovement,
+    idXDivisions,
+    idYDivisions,
+    idAmplitude,
+    idFrequency1,
+    idFrequency2,
+    idOffsetX,
+    idOffsetY,
+    idSizeX,
+    idSizeY,
+    idLinearFiltering,
+    idExplode1,
+    idExplode2,
+    idExplode4,
+    idWave1,
+    idWave2,
+    idWave3,
+    idWave4,
+    idChildren,
+    idExplode3,
+    idRecall1,
+    idSave2,
+    idRecall2,
+    idSave3,
+    idRecall3,
+    idSave4,
+    idRecall4,
+    idSave1,
+    idSmoothShading,
 };
 
-constexpr DialogTemplate configDialog = {
-    configDialogId, "Quorvane Configuration", dialogFont, dialogFontPoints, 367, 282, modalPopup,
-    configControls, std::size(configControls), configTabOrder, std::size(configTabOrder)};
+constexpr DialogTemplate configDialog = {configDialogId,
+                                         "Quorvane Configuration",
+                                         dialogFont,
+                                         dialogFontPoints,
+                                         367,
+                                         282,
+                                         modalPopup,
+                                         configControls,
+                                         std::size(configControls),
+                                         configTabOrder,
+                                         std::size(configTabOrder)};
 
 constexpr DialogControl aboutControls[] = {
     label("Quorvane 3D OpenGL Screen Saver", 20, 10, 180, 10, SS_CENTER),
@@ -162,9 +207,17 @@ constexpr DialogControl aboutControls[] = {
 
 constexpr int aboutTabOrder[] = {IDOK};
 
-constexpr DialogTemplate aboutDialog = {
-    aboutDialogId, "About Quorvane", dialogFont, dialogFontPoints, 222, 116, modalPopup,
-    aboutControls, std::size(aboutControls), aboutTabOrder, std::size(aboutTabOrder)};
+constexpr DialogTemplate aboutDialog = {aboutDialogId,
+                                        "About Quorvane",
+                                        dialogFont,
+                                        dialogFontPoints,
+                                        222,
+                                        116,
+                                        modalPopup,
+                                        aboutControls,
+                                        std::size(aboutControls),
+                                        aboutTabOrder,
+                                        std::size(aboutTabOrder)};
 
 constexpr const DialogTemplate* dialogs[] = {&configDialog, &aboutDialog};
 
@@ -172,22 +225,10 @@ constexpr StringResource strings[] = {{saverNameStringId, "Quorvane"}};
 
 // The icon: a wall of boxes with one breaking loose and a spark beside it.
 constexpr const char* iconRows[] = {
-    "                ",
-    "aaaaaaaaaaaaa   ",
-    "abbbabbbabbba   ",
-    "abbbabbbabbba dd",
-    "aaaaaaaaaaaaa dd",
-    "abbbabbba       ",
-    "abbbabbba  aaaaa",
-    "aaaaaaaaa  accca",
-    "abbbabbba  accca",
-    "abbbabbba  aaaaa",
-    "aaaaaaaaaaaaa   ",
-    "abbbabbbabbba   ",
-    "abbbabbbabbba   ",
-    "aaaaaaaaaaaaa   ",
-    "                ",
-    "                ",
+    "                ", "aaaaaaaaaaaaa   ", "abbbabbbabbba   ", "abbbabbbabbba dd",
+    "aaaaaaaaaaaaa dd", "abbbabbba       ", "abbbabbba  aaaaa", "aaaaaaaaa  accca",
+    "abbbabbba  accca", "abbbabbba  aaaaa", "aaaaaaaaaaaaa   ", "abbbabbbabbba   ",
+    "abbbabbbabbba   ", "aaaaaaaaaaaaa   ", "                ", "                ",
 };
 constexpr DWORD iconPalette[] = {0xFF1C2A4A, 0xFF6FA8DC, 0xFFF4B942, 0xFFFFFFFF};
 

@@ -54,7 +54,8 @@ MotionOscillator zoomOscillator(float amplitude, float timeSetting) {
 float advanceOscillator(MotionOscillator& oscillator) {
     if (oscillator.spanStep == 0.0f)
         return oscillator.high;
-    double value = static_cast<double>(oscillator.counter) * static_cast<double>(oscillator.invTime) *
+    double value = static_cast<double>(oscillator.counter) *
+                   static_cast<double>(oscillator.invTime) *
                    static_cast<double>(oscillator.spanStep);
     if (oscillator.rising) {
         if (value > static_cast<double>(oscillator.high))

@@ -16,9 +16,9 @@ struct CameraTransform {
 // One ping-pong between low and high whose output moves by invTime * spanStep per frame.
 struct MotionOscillator {
     float low;
-    float high; // also where an oscillator without motion stands
-    float spanStep; // (high - low) / time; 0 when the oscillator does not move
-    float invTime;  // 1 / time, or 0
+    float high;           // also where an oscillator without motion stands
+    float spanStep;       // (high - low) / time; 0 when the oscillator does not move
+    float invTime;        // 1 / time, or 0
     std::int32_t counter; // the output is proportional to it
     std::int32_t time;
     bool rising;

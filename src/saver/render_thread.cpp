@@ -23,7 +23,13 @@ DWORD RenderThread(LPVOID parameter) {
     selectPixelFormat(deviceContext);
     HGLRC context = startRenderContext(window, deviceContext);
     setupScene();
-    createScreenTexture();
+    // Without a current context (the window went before its context could be made current) no
+    // texture can be made, and GLU's mipmap builder would crash reading the missing context's
+    // version; the picture is dropped instead and the window stays black.
+    if (wglGetCurrentContext() != nullptr)
+        createScreenTexture();
+    else
+        releaseScreenImage();
     while (renderRunning.load()) {
         enterDrawing();
         drawFrame(deviceContext);

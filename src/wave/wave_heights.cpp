@@ -17,12 +17,12 @@
 namespace {
 
 // The formulas' constants are the floats nearest to these decimals.
-constexpr double SpatialScale = 0.0001f;         // Mode 1: radians per pixel and size unit
-constexpr double TimeScale = 0.0025f;            // radians per frame and frequency unit
-constexpr double SquareScale = 0.000001f;        // Modes 3 and 4: radians per square pixel
-constexpr double DoubleSquareScale = 0.000002f;  // Mode 4's weight of dy squared
-constexpr double RingPhaseScale = 0.25f;         // Mode 4
-constexpr double RingHeightFactor = 3.0f;        // Mode 4
+constexpr double SpatialScale = 0.0001f;        // Mode 1: radians per pixel and size unit
+constexpr double TimeScale = 0.0025f;           // radians per frame and frequency unit
+constexpr double SquareScale = 0.000001f;       // Modes 3 and 4: radians per square pixel
+constexpr double DoubleSquareScale = 0.000002f; // Mode 4's weight of dy squared
+constexpr double RingPhaseScale = 0.25f;        // Mode 4
+constexpr double RingHeightFactor = 3.0f;       // Mode 4
 
 struct WaveInputs {
     double time; // frameCounter
@@ -41,7 +41,8 @@ void fillTerms(const WaveInputs& in, ColumnTerm columnTerm, RowTerm rowTerm) {
     const std::size_t columns = static_cast<std::size_t>(waveMesh.columns);
     const std::size_t rows = static_cast<std::size_t>(waveMesh.rows);
     for (std::size_t i = 0; i < columns; ++i)
-        waveMesh.columnTerms[i] = columnTerm(static_cast<double>(waveMesh.positions[i].x) - in.centreX);
+        waveMesh.columnTerms[i] =
+            columnTerm(static_cast<double>(waveMesh.positions[i].x) - in.centreX);
     for (std::size_t j = 0; j < rows; ++j)
         waveMesh.rowTerms[j] =
             rowTerm(static_cast<double>(waveMesh.positions[j * columns].y) - in.centreY);
@@ -104,10 +105,14 @@ void ovalRings(const WaveInputs& in) {
 void updateWaveHeights() {
     if (waveMesh.vertexCount() == 0)
         return;
-    const WaveInputs in = {static_cast<double>(frameCounter), Settings.xyAmplitude,
-                           Settings.xyFrequency1,             Settings.xyFrequency2,
-                           Settings.xySizeX,                  Settings.xySizeY,
-                           OffsetX,                           OffsetY};
+    const WaveInputs in = {static_cast<double>(frameCounter),
+                           Settings.xyAmplitude,
+                           Settings.xyFrequency1,
+                           Settings.xyFrequency2,
+                           Settings.xySizeX,
+                           Settings.xySizeY,
+                           OffsetX,
+                           OffsetY};
     switch (Settings.Mode) {
     case 1:
         crossedCosines(in);

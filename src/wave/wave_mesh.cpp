@@ -29,7 +29,8 @@ void fillFlatMesh(WaveMesh& mesh) {
     const float dv = 1.0f / static_cast<float>(rows);
     for (std::int32_t i = 0; i < columns; ++i)
         for (std::int32_t j = 0; j < rows; ++j) {
-            const std::size_t m = static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * columns;
+            const std::size_t m =
+                static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * columns;
             const float fi = static_cast<float>(i);
             const float fj = static_cast<float>(j);
             mesh.positions[m] = {fi * stepX, fj * stepY, 0.0f};
@@ -41,7 +42,9 @@ void fillFlatMesh(WaveMesh& mesh) {
 
 } // namespace
 
-void releaseWaveMesh() { waveMesh = WaveMesh{}; }
+void releaseWaveMesh() {
+    waveMesh = WaveMesh{};
+}
 
 void buildWaveMesh() {
     releaseWaveMesh();

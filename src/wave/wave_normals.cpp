@@ -7,7 +7,9 @@
 
 namespace {
 
-Float3 difference(const Float3& a, const Float3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Float3 difference(const Float3& a, const Float3& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
 
 } // namespace
 

@@ -46,8 +46,9 @@ class CaptureTest : public ::testing::Test {
     void TearDown() override { releaseScreenImage(); }
 
     static Bgr imagePixel(int x, int y) {
-        const std::size_t i =
-            (static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * Settings.screenTextureWidth) * 3;
+        const std::size_t i = (static_cast<std::size_t>(x) +
+                               static_cast<std::size_t>(y) * Settings.screenTextureWidth) *
+                              3;
         return {screenImage[i], screenImage[i + 1], screenImage[i + 2]};
     }
 
@@ -148,7 +149,8 @@ TEST_F(CaptureTest, TextureHasTheFiltersOfUseLinear) {
 
 TEST_F(CaptureTest, TextureKeepsTheScreensColoursAndCornersAtAnyWidth) {
     // 2 texels a row make rows of 6 bytes, which the default unpack alignment of 4 would misread.
-    for (auto [width, height] : {std::pair{512, 256}, std::pair{2, 2}, std::pair{2, 4}, std::pair{300, 100}, std::pair{1023, 767}}) {
+    for (auto [width, height] : {std::pair{512, 256}, std::pair{2, 2}, std::pair{2, 4},
+                                 std::pair{300, 100}, std::pair{1023, 767}}) {
         capture(width, height);
         GlTestContext context(64, 64, server.display());
         ASSERT_GL_CONTEXT(context);

@@ -1,7 +1,7 @@
 // The About box: how it closes, that it leaves the configuration dialog alone, that only its
 // two links are drawn blue on the face colour, and that a link click starts the opener.
-#include "config/about_dialog.h"
 #include "config/about_addresses.h"
+#include "config/about_dialog.h"
 #include "config_dialog_fixture.h"
 
 #include <QApplication>
@@ -23,19 +23,24 @@ struct CloseWay {
     INT_PTR result;
 };
 
-void PrintTo(const CloseWay& testCase, std::ostream* out) { *out << testCase.name; }
+void PrintTo(const CloseWay& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
 
 const CloseWay closeWays[] = {
     {"OkButton", [](HWND about) { click(about, IDOK); }, IDOK},
-    {"EnterKey", [](HWND about) { QTest::keyClick(dynamic_cast<QWidget*>(about), Qt::Key_Return); }, IDOK},
-    {"EscapeKey", [](HWND about) { QTest::keyClick(dynamic_cast<QWidget*>(about), Qt::Key_Escape); }, IDCANCEL},
+    {"EnterKey", [](HWND about) { QTest::keyClick(dynamic_cast<QWidget*>(about), Qt::Key_Return); },
+     IDOK},
+    {"EscapeKey",
+     [](HWND about) { QTest::keyClick(dynamic_cast<QWidget*>(about), Qt::Key_Escape); }, IDCANCEL},
     {"CloseBox", [](HWND about) { dynamic_cast<QWidget*>(about)->close(); }, IDCANCEL},
 };
 
 class AboutBoxClose : public ConfigDialogTest, public ::testing::WithParamInterface<CloseWay> {};
 
 TEST_P(AboutBoxClose, EndsWithItsResult) {
-    const INT_PTR result = runDialog(aboutDialogId, aboutDialogProc, [](HWND about) { GetParam().close(about); });
+    const INT_PTR result =
+        runDialog(aboutDialogId, aboutDialogProc, [](HWND about) { GetParam().close(about); });
     EXPECT_EQ(result, GetParam().result);
 }
 
@@ -44,7 +49,8 @@ TEST_P(AboutBoxClose, LeavesTheConfigurationDialogAsItWas) {
         typeInto(dialog, idAmplitude, "33");
         const SettingsRecord before = Settings;
         driveNextDialog([](HWND about) {
-            EXPECT_NE(dynamic_cast<QWidget*>(about)->parentWidget(), nullptr) << "owned by the dialog";
+            EXPECT_NE(dynamic_cast<QWidget*>(about)->parentWidget(), nullptr)
+                << "owned by the dialog";
             GetParam().close(about);
         });
         click(dialog, idAbout);
@@ -79,8 +85,9 @@ TEST_F(ConfigDialogTest, AboutBoxDrawsOnlyItsLinksBlueOnTheFace) {
         auto* box = dynamic_cast<QWidget*>(about);
         const QImage picture = box->grab().toImage();
         const QColor face = box->palette().color(QPalette::Window);
-        for (const LabelColour label : {LabelColour{idCreditLine, false}, LabelColour{idMailLink, true},
-                                        LabelColour{idWebLink, true}, LabelColour{idVersionText, false}}) {
+        for (const LabelColour label :
+             {LabelColour{idCreditLine, false}, LabelColour{idMailLink, true},
+              LabelColour{idWebLink, true}, LabelColour{idVersionText, false}}) {
             const QRect area = control(about, label.id)->geometry();
             EXPECT_EQ(bluePixels(picture, area) > 0, label.link) << label.id;
             EXPECT_EQ(picture.pixelColor(area.topLeft()), face) << label.id;
@@ -92,15 +99,15 @@ TEST_F(ConfigDialogTest, AboutBoxDrawsOnlyItsLinksBlueOnTheFace) {
 
 // An opener that writes how many arguments it was given, and each, one per line.
 class AboutBoxOpener : public ConfigDialogTest {
-protected:
+  protected:
     void SetUp() override {
         ConfigDialogTest::SetUp();
         const std::string bin = configHome_ + "/bin";
         std::filesystem::create_directory(bin);
         record_ = configHome_ + "/opened";
         std::ofstream opener(bin + "/xdg-open");
-        opener << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << record_ << ".part'\nmv '" << record_
-               << ".part' '" << record_ << "'\n";
+        opener << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << record_ << ".part'\nmv '"
+               << record_ << ".part' '" << record_ << "'\n";
         opener.close();
         std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
         const char* path = std::getenv("PATH");
@@ -132,7 +139,9 @@ struct LinkCase {
     const char* address;
 };
 
-void PrintTo(const LinkCase& testCase, std::ostream* out) { *out << testCase.name; }
+void PrintTo(const LinkCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
 
 class AboutBoxLink : public AboutBoxOpener, public ::testing::WithParamInterface<LinkCase> {};
 
@@ -146,7 +155,8 @@ TEST_P(AboutBoxLink, ClickStartsTheOpenerWithTheAddressAsItsOneArgument) {
     EXPECT_EQ(waitForRecord(), std::string("1\n") + GetParam().address + "\n");
 }
 
-const LinkCase linkCases[] = {{"Mail", idMailLink, aboutMailAddress}, {"Web", idWebLink, aboutWebAddress}};
+const LinkCase linkCases[] = {{"Mail", idMailLink, aboutMailAddress},
+                              {"Web", idWebLink, aboutWebAddress}};
 
 INSTANTIATE_TEST_SUITE_P(Links, AboutBoxLink, ::testing::ValuesIn(linkCases),
                          [](const auto& testCase) { return std::string(testCase.param.name); });

@@ -13,8 +13,8 @@
 namespace {
 // A record with no field at its default or at any preset's value.
 void setUnusualValues(SettingsRecord& record) {
-    record = SettingsRecord{1, 11, 12, 13, 14, 15, 16, 17, 2, 7, 0, 1, 1024, 2048, 1, 0,
-                            91, 92, 93, 94, 95, 96, 97, 98};
+    record = SettingsRecord{1,    11,   12, 13, 14, 15, 16, 17, 2,  7,  0,  1,
+                            1024, 2048, 1,  0,  91, 92, 93, 94, 95, 96, 97, 98};
 }
 
 struct PresetCase {
@@ -23,7 +23,9 @@ struct PresetCase {
     std::map<std::string, double> sets; // by registry value name; the rest stay as they were
 };
 
-void PrintTo(const PresetCase& testCase, std::ostream* out) { *out << testCase.name; }
+void PrintTo(const PresetCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
 
 const std::map<std::string, double> movementOn = {{"enableMovement", 1}};
 
@@ -34,33 +36,117 @@ std::map<std::string, double> with(std::map<std::string, double> values) {
 
 const PresetCase presetCases[] = {
     {"Explode1", idExplode1,
-     with({{"x_div", 30}, {"y_div", 25}, {"Mode", 0}, {"genChildren", 2}, {"rotX0", 45}, {"rotX1", 30},
-           {"rotY0", 45}, {"rotY1", 25}, {"rotZ0", 45}, {"rotZ1", 20}, {"zoom0", 3}, {"zoom1", 0}})},
+     with({{"x_div", 30},
+           {"y_div", 25},
+           {"Mode", 0},
+           {"genChildren", 2},
+           {"rotX0", 45},
+           {"rotX1", 30},
+           {"rotY0", 45},
+           {"rotY1", 25},
+           {"rotZ0", 45},
+           {"rotZ1", 20},
+           {"zoom0", 3},
+           {"zoom1", 0}})},
     {"Explode2", idExplode2,
-     with({{"x_div", 5}, {"y_div", 35}, {"Mode", 0}, {"genChildren", 2}, {"rotX0", 30}, {"rotX1", 30},
-           {"rotY0", 30}, {"rotY1", 50}, {"rotZ0", 60}, {"rotZ1", 20}, {"zoom0", 4}, {"zoom1", 0}})},
+     with({{"x_div", 5},
+           {"y_div", 35},
+           {"Mode", 0},
+           {"genChildren", 2},
+           {"rotX0", 30},
+           {"rotX1", 30},
+           {"rotY0", 30},
+           {"rotY1", 50},
+           {"rotZ0", 60},
+           {"rotZ1", 20},
+           {"zoom0", 4},
+           {"zoom1", 0}})},
     {"Explode3", idExplode3,
-     with({{"x_div", 40}, {"y_div", 5}, {"Mode", 0}, {"genChildren", 2}, {"rotX0", 0}, {"rotX1", 0},
-           {"rotY0", 360}, {"rotY1", 30}, {"rotZ0", 0}, {"rotZ1", 0}, {"zoom0", 5}, {"zoom1", 0}})},
+     with({{"x_div", 40},
+           {"y_div", 5},
+           {"Mode", 0},
+           {"genChildren", 2},
+           {"rotX0", 0},
+           {"rotX1", 0},
+           {"rotY0", 360},
+           {"rotY1", 30},
+           {"rotZ0", 0},
+           {"rotZ1", 0},
+           {"zoom0", 5},
+           {"zoom1", 0}})},
     {"Explode4", idExplode4,
-     with({{"x_div", 5}, {"y_div", 5}, {"Mode", 0}, {"genChildren", 4}, {"rotX0", 0}, {"rotX1", 0},
-           {"rotY0", 30}, {"rotY1", 30}, {"rotZ0", 20}, {"rotZ1", 10}, {"zoom0", 5}, {"zoom1", 0}})},
+     with({{"x_div", 5},
+           {"y_div", 5},
+           {"Mode", 0},
+           {"genChildren", 4},
+           {"rotX0", 0},
+           {"rotX1", 0},
+           {"rotY0", 30},
+           {"rotY1", 30},
+           {"rotZ0", 20},
+           {"rotZ1", 10},
+           {"zoom0", 5},
+           {"zoom1", 0}})},
     {"Wave1", idWave1,
-     with({{"x_div", 80}, {"y_div", 60}, {"Mode", 1}, {"xyAmplitude", 50}, {"xyFrequency1", 30},
-           {"xyFrequency2", 30}, {"rotX0", 10}, {"rotX1", 30}, {"rotY0", 10}, {"rotY1", 25},
-           {"rotZ0", 45}, {"rotZ1", 20}, {"zoom0", 25}, {"zoom1", 20}})},
+     with({{"x_div", 80},
+           {"y_div", 60},
+           {"Mode", 1},
+           {"xyAmplitude", 50},
+           {"xyFrequency1", 30},
+           {"xyFrequency2", 30},
+           {"rotX0", 10},
+           {"rotX1", 30},
+           {"rotY0", 10},
+           {"rotY1", 25},
+           {"rotZ0", 45},
+           {"rotZ1", 20},
+           {"zoom0", 25},
+           {"zoom1", 20}})},
     {"Wave2", idWave2,
-     with({{"x_div", 80}, {"y_div", 60}, {"Mode", 2}, {"xyAmplitude", 80}, {"xyFrequency1", 30},
-           {"xyFrequency2", 30}, {"rotX0", 0}, {"rotX1", 0}, {"rotY0", 0}, {"rotY1", 0},
-           {"rotZ0", 0}, {"rotZ1", 0}, {"zoom0", 13}, {"zoom1", 0}})},
+     with({{"x_div", 80},
+           {"y_div", 60},
+           {"Mode", 2},
+           {"xyAmplitude", 80},
+           {"xyFrequency1", 30},
+           {"xyFrequency2", 30},
+           {"rotX0", 0},
+           {"rotX1", 0},
+           {"rotY0", 0},
+           {"rotY1", 0},
+           {"rotZ0", 0},
+           {"rotZ1", 0},
+           {"zoom0", 13},
+           {"zoom1", 0}})},
     {"Wave3", idWave3,
-     with({{"x_div", 100}, {"y_div", 80}, {"Mode", 3}, {"xyAmplitude", 50}, {"xyFrequency1", 30},
-           {"xyFrequency2", 30}, {"rotX0", 0}, {"rotX1", 0}, {"rotY0", 0}, {"rotY1", 0},
-           {"rotZ0", 3600}, {"rotZ1", 100}, {"zoom0", 14}, {"zoom1", 0}})},
+     with({{"x_div", 100},
+           {"y_div", 80},
+           {"Mode", 3},
+           {"xyAmplitude", 50},
+           {"xyFrequency1", 30},
+           {"xyFrequency2", 30},
+           {"rotX0", 0},
+           {"rotX1", 0},
+           {"rotY0", 0},
+           {"rotY1", 0},
+           {"rotZ0", 3600},
+           {"rotZ1", 100},
+           {"zoom0", 14},
+           {"zoom1", 0}})},
     {"Wave4", idWave4,
-     with({{"x_div", 80}, {"y_div", 60}, {"Mode", 3}, {"xyAmplitude", 20}, {"xyFrequency1", 20},
-           {"xyFrequency2", 30}, {"rotX0", 10}, {"rotX1", 30}, {"rotY0", 10}, {"rotY1", 25},
-           {"rotZ0", 45}, {"rotZ1", 20}, {"zoom0", 25}, {"zoom1", 20}})},
+     with({{"x_div", 80},
+           {"y_div", 60},
+           {"Mode", 3},
+           {"xyAmplitude", 20},
+           {"xyFrequency1", 20},
+           {"xyFrequency2", 30},
+           {"rotX0", 10},
+           {"rotX1", 30},
+           {"rotY0", 10},
+           {"rotY1", 25},
+           {"rotZ0", 45},
+           {"rotZ1", 20},
+           {"zoom0", 25},
+           {"zoom1", 20}})},
 };
 
 double fieldValue(SettingsRecord& record, const SettingField& field) {
@@ -86,13 +172,15 @@ TEST_P(BuiltinPreset, SetsItsColumnAndLeavesTheRest) {
         click(dialog, GetParam().id);
         for (const SettingField& field : settingFields) {
             const auto set = GetParam().sets.find(field.name);
-            const double expected = set != GetParam().sets.end() ? set->second : fieldValue(unusual, field);
+            const double expected =
+                set != GetParam().sets.end() ? set->second : fieldValue(unusual, field);
             EXPECT_EQ(fieldValue(Settings, field), expected) << field.name;
         }
         EXPECT_EQ(controlText(dialog, idXDivisions).toDouble(), GetParam().sets.at("x_div"));
         EXPECT_EQ(controlText(dialog, idZoom0).toDouble(), GetParam().sets.at("zoom0"));
         EXPECT_EQ(controlText(dialog, idSizeX), "16");
-        EXPECT_TRUE(isChecked(dialog, idModeExplode + static_cast<int>(GetParam().sets.at("Mode"))));
+        EXPECT_TRUE(
+            isChecked(dialog, idModeExplode + static_cast<int>(GetParam().sets.at("Mode"))));
         EXPECT_TRUE(isChecked(dialog, idEnableTrails));
         EXPECT_TRUE(isChecked(dialog, idLinearFiltering));
         EXPECT_FALSE(isChecked(dialog, idSmoothShading));

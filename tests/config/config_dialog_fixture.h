@@ -23,7 +23,7 @@ inline INT_PTR configProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 }
 
 class ConfigDialogTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char folder[] = "/tmp/quorvane-config-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);

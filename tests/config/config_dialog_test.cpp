@@ -18,7 +18,8 @@ constexpr int editBoxIds[] = {idXDivisions, idYDivisions, idChildren, idAmplitud
                               idFrequency2, idOffsetX,    idOffsetY,  idSizeX,     idSizeY,
                               idRotX0,      idRotX1,      idRotY0,    idRotY1,     idRotZ0,
                               idRotZ1,      idZoom0,      idZoom1};
-constexpr int checkBoxIds[] = {idSmoothShading, idLinearFiltering, idEnableTrails, idEnableMovement};
+constexpr int checkBoxIds[] = {idSmoothShading, idLinearFiltering, idEnableTrails,
+                               idEnableMovement};
 constexpr int modeIds[] = {idModeExplode, idModeWave1, idModeWave2, idModeWave3};
 constexpr int widthIds[] = {idWidth128, idWidth256, idWidth512, idWidth1024, idWidth2048};
 
@@ -28,15 +29,19 @@ struct CancelWay {
     std::function<void(HWND)> leave;
 };
 
-void PrintTo(const CancelWay& testCase, std::ostream* out) { *out << testCase.name; }
+void PrintTo(const CancelWay& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
 
 const CancelWay cancelWays[] = {
     {"CancelButton", [](HWND dialog) { click(dialog, IDCANCEL); }},
-    {"EscapeKey", [](HWND dialog) { QTest::keyClick(control(dialog, idXDivisions), Qt::Key_Escape); }},
+    {"EscapeKey",
+     [](HWND dialog) { QTest::keyClick(control(dialog, idXDivisions), Qt::Key_Escape); }},
     {"CloseBox", [](HWND dialog) { dynamic_cast<QWidget*>(dialog)->close(); }},
 };
 
-class ConfigDialogCancel : public ConfigDialogTest, public ::testing::WithParamInterface<CancelWay> {};
+class ConfigDialogCancel : public ConfigDialogTest,
+                           public ::testing::WithParamInterface<CancelWay> {};
 
 TEST_P(ConfigDialogCancel, LeavesTheStoreAsItWas) {
     storeSettings([](SettingsRecord& record) {
@@ -92,11 +97,14 @@ struct TrackbarEnd {
     std::uint32_t storedPriority;
 };
 
-void PrintTo(const TrackbarEnd& testCase, std::ostream* out) { *out << testCase.name; }
+void PrintTo(const TrackbarEnd& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
 
 const TrackbarEnd trackbarEnds[] = {{"Ok", IDOK, 0}, {"Cancel", IDCANCEL, 2}};
 
-class ConfigDialogTrackbar : public ConfigDialogTest, public ::testing::WithParamInterface<TrackbarEnd> {};
+class ConfigDialogTrackbar : public ConfigDialogTest,
+                             public ::testing::WithParamInterface<TrackbarEnd> {};
 
 TEST_P(ConfigDialogTrackbar, ChangesTheLabelAtOnceAndPriorityOnlyOnOk) {
     storeSettings([](SettingsRecord& record) { record.Priority = 2; });
@@ -228,7 +236,9 @@ struct TrailsCase {
     std::int32_t stored;
 };
 
-void PrintTo(const TrailsCase& testCase, std::ostream* out) { *out << testCase.name; }
+void PrintTo(const TrailsCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
 
 const TrailsCase trailsCases[] = {
     {"TwiceThenOk", 2, false, 0},
@@ -236,7 +246,8 @@ const TrailsCase trailsCases[] = {
     {"TwiceThenEnter", 2, true, 0},
 };
 
-class ConfigDialogTrails : public ConfigDialogTest, public ::testing::WithParamInterface<TrailsCase> {};
+class ConfigDialogTrails : public ConfigDialogTest,
+                           public ::testing::WithParamInterface<TrailsCase> {};
 
 TEST_P(ConfigDialogTrails, StoredFlagIsTheCheckShown) {
     const INT_PTR result = runConfigDialog([](HWND dialog) {

@@ -30,7 +30,9 @@ constexpr milliseconds endLimit = seconds(10);
 constexpr const char* dialogTitle = "Quorvane Configuration";
 constexpr unsigned long missingWindowId = 0x7fff0001;
 
-int ignoreError(Display*, XErrorEvent*) { return 0; }
+int ignoreError(Display*, XErrorEvent*) {
+    return 0;
+}
 
 // A viewable top-level window with the dialog's title, or 0.
 Window findDialog(Display* display) {
@@ -44,8 +46,9 @@ Window findDialog(Display* display) {
     for (unsigned int i = 0; i < count && found == 0; ++i) {
         XWindowAttributes attributes{};
         char* name = nullptr;
-        if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
-            XFetchName(display, children[i], &name) != 0 && name != nullptr) {
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+            attributes.map_state == IsViewable && XFetchName(display, children[i], &name) != 0 &&
+            name != nullptr) {
             found = std::strcmp(name, dialogTitle) == 0 ? children[i] : 0;
         }
         if (name != nullptr) {
@@ -77,10 +80,12 @@ struct ConfigurationRun {
     bool saves;
 };
 
-void PrintTo(const ConfigurationRun& run, std::ostream* out) { *out << run.name; }
+void PrintTo(const ConfigurationRun& run, std::ostream* out) {
+    *out << run.name;
+}
 
 class ConfigurationRunTest : public testing::TestWithParam<ConfigurationRun> {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(xvfb.started()) << "cannot start Xvfb (is it installed?)";
         XSetErrorHandler(ignoreError);
@@ -125,7 +130,8 @@ TEST_P(ConfigurationRunTest, OpensTheDialogAndExitsWithZeroWhenItEnds) {
 
     Window owner = 0;
     const bool transient = XGetTransientForHint(display, dialog, &owner) != 0;
-    EXPECT_EQ(transient && owner == host, GetParam().owner == Owner::host) << "transient for " << owner;
+    EXPECT_EQ(transient && owner == host, GetParam().owner == Owner::host)
+        << "transient for " << owner;
 
     int event = 0, error = 0, major = 0, minor = 0;
     ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor));
@@ -156,7 +162,9 @@ struct MissingDisplay {
     const char* message;
 };
 
-void PrintTo(const MissingDisplay& missing, std::ostream* out) { *out << missing.name; }
+void PrintTo(const MissingDisplay& missing, std::ostream* out) {
+    *out << missing.name;
+}
 
 class ConfigurationRunWithoutDisplay : public testing::TestWithParam<MissingDisplay> {};
 
@@ -174,6 +182,7 @@ const MissingDisplay missingDisplays[] = {
     {"Unreachable", std::string(":9999"), "cannot open display :9999"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Displays, ConfigurationRunWithoutDisplay, testing::ValuesIn(missingDisplays),
+INSTANTIATE_TEST_SUITE_P(Displays, ConfigurationRunWithoutDisplay,
+                         testing::ValuesIn(missingDisplays),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 } // namespace

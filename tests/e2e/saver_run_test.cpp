@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <sys/prctl.h>
@@ -91,7 +92,9 @@ TEST_F(SaverRunTest, FramesOptionEndsTheRunAndTheScreenshotIsTheScreen) {
 
 enum class Input { key, button, motion };
 
-void PrintTo(Input input, std::ostream* out) { *out << static_cast<int>(input); }
+void PrintTo(Input input, std::ostream* out) {
+    *out << static_cast<int>(input);
+}
 
 class SaverInputTest : public SaverRunTest, public testing::WithParamInterface<Input> {};
 
@@ -148,10 +151,28 @@ TEST_F(SaverRunTest, SignalsEndAFullScreenRun) {
     }
 }
 
-TEST_F(SaverRunTest, SignalDuringStartUpStillEndsCleanly) {
+// True once the process catches signalNumber (its SigCgt mask in /proc).
+bool catchesSignal(pid_t pid, int signalNumber, milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("SigCgt:", 0) == 0) {
+                const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+                if ((mask >> (signalNumber - 1) & 1ULL) != 0)
+                    return true;
+            }
+        }
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+    return false;
+}
+
+TEST_F(SaverRunTest, SignalBeforeTheWindowShowsStillEndsCleanly) {
     auto saver = start({"/s"});
-    // Early, before the window shows; the handlers are set as the run begins.
-    std::this_thread::sleep_for(milliseconds(20));
+    // As soon as the run catches the signal, before its window is on the screen.
+    ASSERT_TRUE(catchesSignal(saver->pid(), SIGTERM, kStartLimit));
     saver->signal(SIGTERM);
     expectCleanEnd(*saver);
 }
@@ -266,7 +287,9 @@ struct ExitCase {
     bool oneLineOfErrorText; // stderr holds exactly one line
 };
 
-void PrintTo(const ExitCase& exitCase, std::ostream* out) { *out << exitCase.name; }
+void PrintTo(const ExitCase& exitCase, std::ostream* out) {
+    *out << exitCase.name;
+}
 
 std::string exitCaseName(const testing::TestParamInfo<ExitCase>& info) {
     return info.param.name;

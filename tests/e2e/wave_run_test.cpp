@@ -31,8 +31,9 @@ class WaveRunTest : public ::testing::Test {
 
     // Runs the saver for the given frames with the store's values; the screenshot's picture.
     RgbPicture run(const std::string& values, int frames) {
-        home.writeStore("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Pellmarch\\ScreenSavers\\Quorvane]\n" +
-                        values);
+        home.writeStore(
+            "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Pellmarch\\ScreenSavers\\Quorvane]\n" +
+            values);
         const std::string shot = home.path() + "/frame.png";
         const std::string command = std::string("'") + QUORVANE_BINARY + "' /s --frames " +
                                     std::to_string(frames) + " --screenshot '" + shot + "'";
@@ -50,7 +51,9 @@ class WaveRunTest : public ::testing::Test {
     TempConfigHome home;
 };
 
-bool lit(const std::uint8_t* pixel) { return pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 0; }
+bool lit(const std::uint8_t* pixel) {
+    return pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 0;
+}
 
 } // namespace
 
@@ -81,9 +84,10 @@ TEST_F(WaveRunTest, FlatWaveShowsTheDesktopUprightAndCentred) {
 TEST_F(WaveRunTest, EveryWaveModeRunsAndDraws) {
     for (int mode : {1, 2, 3, 4, 5}) {
         char values[128];
-        std::snprintf(values, sizeof values,
-                      "\"Mode\"=dword:%08x\n\"zoom0\"=dword:0000000a\n\"xyAmplitude\"=dword:00000032\n",
-                      mode);
+        std::snprintf(
+            values, sizeof values,
+            "\"Mode\"=dword:%08x\n\"zoom0\"=dword:0000000a\n\"xyAmplitude\"=dword:00000032\n",
+            mode);
         const RgbPicture frame = run(values, 10);
         ASSERT_EQ(frame.width, ScreenWidth) << "Mode " << mode;
         EXPECT_TRUE(lit(at(frame, 512, 384))) << "Mode " << mode;

@@ -41,15 +41,15 @@ std::vector<float> zoomOutputs(float amplitude, float time, int steps) {
 } // namespace
 
 TEST(CameraMotion, AmplitudeThreeTimeTwoSwingsWithPeriodSixteen) {
-    const std::vector<float> expected = {1.5f,  3.0f,  4.5f,  6.0f,  4.5f,  3.0f,  1.5f,  0.0f,
-                                         -1.5f, -3.0f, -4.5f, -6.0f, -4.5f, -3.0f, -1.5f, 0.0f,
-                                         1.5f,  3.0f,  4.5f,  6.0f};
+    const std::vector<float> expected = {1.5f,  3.0f,  4.5f,  6.0f,  4.5f,  3.0f,  1.5f,
+                                         0.0f,  -1.5f, -3.0f, -4.5f, -6.0f, -4.5f, -3.0f,
+                                         -1.5f, 0.0f,  1.5f,  3.0f,  4.5f,  6.0f};
     EXPECT_EQ(rotationOutputs(3.0f, 2.0f, static_cast<int>(expected.size())), expected);
 }
 
 TEST(CameraMotion, AmplitudeOneTimeOneSwingsToFourTimesTheAmplitude) {
-    const std::vector<float> expected = {0.0f, 2.0f, 4.0f, 2.0f, 0.0f, -2.0f,
-                                         -4.0f, -2.0f, 0.0f, 2.0f};
+    const std::vector<float> expected = {0.0f,  2.0f,  4.0f,  2.0f, 0.0f,
+                                         -2.0f, -4.0f, -2.0f, 0.0f, 2.0f};
     EXPECT_EQ(rotationOutputs(1.0f, 1.0f, static_cast<int>(expected.size())), expected);
 }
 

@@ -3,6 +3,7 @@
 #include "capture/capture.h"
 #include "common/screen_size.h"
 #include "common/wave_centre.h"
+#include "explode/piece_list.h"
 #include "render/camera_motion.h"
 #include "render/frame_driver.h"
 #include "render/scene.h"
@@ -51,7 +52,12 @@ class WaveFrameTest : public ::testing::Test {
         frameCounter = 0;
     }
 
-    void TearDown() override {
+    void TearDown() override { endRun(); }
+
+    // What the end of a run frees: the pieces (built in every mode) while their context lives,
+    // then the context, the mesh and any image not uploaded.
+    void endRun() {
+        pieceList.destroyAll();
         context.reset();
         releaseWaveMesh();
         releaseScreenImage();
@@ -109,8 +115,8 @@ TEST_F(WaveFrameTest, SceneMeasuresTheScreenAndCentresTheWave) {
     GLint matrixMode = 0;
     glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
     EXPECT_EQ(matrixMode, GL_MODELVIEW);
-    for (GLenum capability : {GL_CULL_FACE, GL_DEPTH_TEST, GL_NORMALIZE, GL_TEXTURE_2D,
-                              GL_LIGHTING, GL_LIGHT0, GL_COLOR_MATERIAL})
+    for (GLenum capability : {GL_CULL_FACE, GL_DEPTH_TEST, GL_NORMALIZE, GL_TEXTURE_2D, GL_LIGHTING,
+                              GL_LIGHT0, GL_COLOR_MATERIAL})
         EXPECT_TRUE(glIsEnabled(capability)) << "capability " << capability;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -138,8 +144,10 @@ TEST_F(WaveFrameTest, FlatPictureIsUprightCentredInItsColoursWithTheStripsMissin
     }
 
     // The desktop's red top-left block is top left on the screen, and red.
-    const int leftX = static_cast<int>((left + centreX) / 2), rightX = static_cast<int>((right + centreX) / 2);
-    const int topY = static_cast<int>((top + centreY) / 2), bottomY = static_cast<int>((bottom + centreY) / 2);
+    const int leftX = static_cast<int>((left + centreX) / 2),
+              rightX = static_cast<int>((right + centreX) / 2);
+    const int topY = static_cast<int>((top + centreY) / 2),
+              bottomY = static_cast<int>((bottom + centreY) / 2);
     const Pixel red = at(frame, leftX, topY);
     EXPECT_GT(red.red, 120);
     EXPECT_EQ(red.green, 0);
@@ -216,6 +224,22 @@ TEST_F(WaveFrameTest, EmptyOrCelllessGridsDrawOnlyTheBackground) {
         startRun();
         const std::vector<std::uint8_t> frame = drawAndRead();
         EXPECT_EQ(litSpan(frame, true, 384).first, -1) << divisions;
-        context.reset();
+        endRun();
     }
+}
+
+TEST(SceneOnAnOddScreen, WaveCentreIsTheTruncatedHalf) {
+    XvfbServer server(1023, 767);
+    ASSERT_TRUE(server.started()) << "cannot start Xvfb";
+    setenv("DISPLAY", server.display().c_str(), 1);
+    setDefaultSettings();
+    GlTestContext context(64, 64, server.display());
+    ASSERT_GL_CONTEXT(context);
+    setupScene();
+    EXPECT_EQ(screenWidth, 1023);
+    EXPECT_EQ(screenHeight, 767);
+    EXPECT_EQ(OffsetX, 511.0f);
+    EXPECT_EQ(OffsetY, 383.0f);
+    pieceList.destroyAll();
+    releaseWaveMesh();
 }

@@ -13,6 +13,7 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -92,7 +93,9 @@ class ScreenSaverProcTest : public testing::Test {
     Window xWindow = 0;
 };
 
-TEST_F(ScreenSaverProcTest, RunDrawsFramesUntilDestroy) { runOnce(); }
+TEST_F(ScreenSaverProcTest, RunDrawsFramesUntilDestroy) {
+    runOnce();
+}
 
 TEST_F(ScreenSaverProcTest, TwoRunsOneAfterTheOther) {
     runOnce();
@@ -109,6 +112,45 @@ TEST_F(ScreenSaverProcTest, DestroyDuringStartUpDrawsNoFrameAndWaitsForTheThread
     EXPECT_EQ(frameCounter, framesBefore);
     EXPECT_EQ(glxSwapRecord.framesShown, 0u);
     EXPECT_EQ(pieceList.size(), 0u);
+}
+
+TEST_F(ScreenSaverProcTest, DestroyMidFrameWaitsForTheFrameToFinish) {
+    auto window = openWindow();
+    ScreenSaverProc(window.get(), WM_CREATE, 0, 0);
+    ASSERT_TRUE(waitForDrawing());
+    // With the server grabbed by the test, the RenderThread stops at its frame's next round trip
+    // to the server (the swap), in the middle of the frame.
+    XGrabServer(display);
+    XSync(display, False);
+    std::atomic<bool> returned{false};
+    std::thread destroyer([&] {
+        ScreenSaverProc(window.get(), WM_DESTROY, 0, 0);
+        returned.store(true);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(returned.load());
+    EXPECT_EQ(renderState.load(), RenderState::stopping);
+    XUngrabServer(display);
+    XSync(display, False);
+    destroyer.join();
+    EXPECT_TRUE(returned.load());
+    EXPECT_EQ(renderState.load(), RenderState::ended);
+    EXPECT_EQ(pieceList.size(), 0u);
+}
+
+TEST_F(ScreenSaverProcTest, RunInAWindowThatIsGoneDrawsNothingAndEnds) {
+    const Window gone =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    XSync(display, False);
+    scrnsaveTarget = ScrnsaveTarget{DisplayString(display), gone, true, 8, 8};
+    GlxTargetWindow window(DisplayString(display), gone);
+    ScreenSaverProc(&window, WM_CREATE, 0, 0);
+    ASSERT_TRUE(waitForDrawing());
+    ScreenSaverProc(&window, WM_DESTROY, 0, 0);
+    EXPECT_EQ(renderState.load(), RenderState::ended);
+    EXPECT_EQ(glxSwapRecord.framesShown, 0u);
+    EXPECT_EQ(window.deviceContext, nullptr);
 }
 
 TEST_F(ScreenSaverProcTest, OtherMessagesGoToTheLibraryAndStartNothing) {

@@ -23,6 +23,10 @@ int runSaver(const std::string& display) {
     pid_t pid = fork();
     if (pid == 0) {
         setenv("DISPLAY", display.c_str(), 1);
+        // What matters here is the store; under AddressSanitizer, leaks at the exit of Mesa's
+        // unloaded driver are no concern of this test.
+        if (const char* asanOptions = std::getenv("ASAN_OPTIONS"))
+            setenv("ASAN_OPTIONS", (std::string(asanOptions) + ":detect_leaks=0").c_str(), 1);
         execl(QUORVANE_BINARY, QUORVANE_BINARY, "/s", "--frames", "3", static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -54,7 +54,8 @@ int main() {
         return {landscape.rgb[i], landscape.rgb[i + 1], landscape.rgb[i + 2]};
     });
     if (!painted) {
-        std::fputs("quorvane_paint_root: the root window takes no picture (needs depth 24)\n", stderr);
+        std::fputs("quorvane_paint_root: the root window takes no picture (needs depth 24)\n",
+                   stderr);
         return 1;
     }
     return 0;

@@ -4,6 +4,8 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,13 @@ XvfbServer::XvfbServer(int width, int height) {
     serverPid = fork();
     if (serverPid == 0) {
         close(pipeEnds[0]);
+        // The server goes with the test process, even one that aborts, and never holds on to
+        // the test's output (a runner waits for its pipes to close).
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        int devNull = open("/dev/null", O_RDWR);
+        dup2(devNull, STDIN_FILENO);
+        dup2(devNull, STDOUT_FILENO);
+        dup2(devNull, STDERR_FILENO);
         std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
         std::string displayFd = std::to_string(pipeEnds[1]);
         // -noreset keeps the root window's picture when the last client disconnects.

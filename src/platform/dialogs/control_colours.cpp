@@ -35,7 +35,9 @@ HDC qtBeginStaticColours(StaticColours& colours) {
     return reinterpret_cast<HDC>(&colours);
 }
 
-void qtEndStaticColours() { paintingColours = nullptr; }
+void qtEndStaticColours() {
+    paintingColours = nullptr;
+}
 
 COLORREF SetTextColor(HDC deviceContext, COLORREF colour) {
     StaticColours* colours = coloursOf(deviceContext);
@@ -78,7 +80,9 @@ HBRUSH GetSysColorBrush(int index) {
     return nullptr;
 }
 
-COLORREF qtBrushColour(HBRUSH brush) { return GetSysColor(brush->systemColour); }
+COLORREF qtBrushColour(HBRUSH brush) {
+    return GetSysColor(brush->systemColour);
+}
 
 QColor qtColour(COLORREF colour) {
     return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));

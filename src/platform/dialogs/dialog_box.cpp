@@ -16,7 +16,9 @@
 #include <memory>
 
 namespace {
-QtDialog* dialogOf(HWND window) { return dynamic_cast<QtDialog*>(window); }
+QtDialog* dialogOf(HWND window) {
+    return dynamic_cast<QtDialog*>(window);
+}
 
 QtControl* controlOf(HWND dialog, int id) {
     QtDialog* realised = dialogOf(dialog);
@@ -73,7 +75,8 @@ UINT GetDlgItemTextA(HWND dialog, int id, LPSTR text, int maxCount) {
     }
     const QByteArray bytes = control != nullptr ? control->controlText().toLatin1() : QByteArray();
     const std::size_t length = static_cast<std::size_t>(bytes.size());
-    const std::size_t copied = length < std::size_t(maxCount - 1) ? length : std::size_t(maxCount - 1);
+    const std::size_t copied =
+        length < std::size_t(maxCount - 1) ? length : std::size_t(maxCount - 1);
     std::memcpy(text, bytes.constData(), copied);
     text[copied] = '\0';
     return static_cast<UINT>(copied);

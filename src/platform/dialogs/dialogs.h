@@ -17,7 +17,9 @@ constexpr int IDCANCEL = 2;
 inline LPCSTR MAKEINTRESOURCEA(WORD number) {
     return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(number));
 }
-constexpr bool IS_INTRESOURCE(std::uintptr_t name) { return (name >> 16) == 0; }
+constexpr bool IS_INTRESOURCE(std::uintptr_t name) {
+    return (name >> 16) == 0;
+}
 
 constexpr WPARAM MAKEWPARAM(WORD low, WORD high) {
     return static_cast<WPARAM>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));

@@ -8,12 +8,12 @@
 #include <optional>
 
 class QtApplicationScope {
-public:
+  public:
     QtApplicationScope();
     QtApplicationScope(const QtApplicationScope&) = delete;
     QtApplicationScope& operator=(const QtApplicationScope&) = delete;
 
-private:
+  private:
     int argc_ = 1;
     char name_[9] = "quorvane";
     char* argv_[2] = {name_, nullptr};

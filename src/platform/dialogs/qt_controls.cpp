@@ -30,7 +30,9 @@ constexpr int lineEditHorizontalMargin = 2;
 // The text cursor's width, which must fit beside the last character.
 constexpr int textCursorWidth = 1;
 
-QString textOf(const char* text) { return QString::fromLatin1(text); }
+QString textOf(const char* text) {
+    return QString::fromLatin1(text);
+}
 
 Qt::FocusPolicy tabStopFocus(DWORD style, Qt::FocusPolicy withoutTabStop) {
     return (style & WS_TABSTOP) != 0 ? Qt::StrongFocus : withoutTabStop;
@@ -38,7 +40,7 @@ Qt::FocusPolicy tabStopFocus(DWORD style, Qt::FocusPolicy withoutTabStop) {
 
 // Push buttons, check boxes and radio buttons share their messages and their hit rectangle.
 template <typename Button> class Win32Button : public Button, public QtControl {
-public:
+  public:
     Win32Button(QtDialog& dialog, const DialogControl& control)
         : Button(textOf(control.text), &dialog), QtControl(dialog, control.id) {
         this->setFocusPolicy(tabStopFocus(control.style, Qt::ClickFocus));
@@ -61,12 +63,14 @@ public:
         }
     }
 
-protected:
-    bool hitButton(const QPoint& position) const override { return this->rect().contains(position); }
+  protected:
+    bool hitButton(const QPoint& position) const override {
+        return this->rect().contains(position);
+    }
 };
 
 class PushButton final : public Win32Button<QPushButton> {
-public:
+  public:
     PushButton(QtDialog& dialog, const DialogControl& control) : Win32Button(dialog, control) {
         setAutoDefault(true);
         setDefault((control.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
@@ -74,23 +78,23 @@ public:
 };
 
 class CheckBox final : public Win32Button<QCheckBox> {
-public:
+  public:
     using Win32Button::Win32Button;
 };
 
 // A plain radio button: a click notifies, and only BM_SETCHECK changes the check.
 class RadioButton final : public Win32Button<QRadioButton> {
-public:
+  public:
     RadioButton(QtDialog& dialog, const DialogControl& control) : Win32Button(dialog, control) {
         setAutoExclusive(false);
     }
 
-protected:
+  protected:
     void nextCheckState() override {}
 };
 
 class GroupBox final : public QGroupBox, public QtControl {
-public:
+  public:
     GroupBox(QtDialog& dialog, const DialogControl& control)
         : QGroupBox(textOf(control.text), &dialog), QtControl(dialog, control.id) {
         setFocusPolicy(Qt::NoFocus);
@@ -103,7 +107,7 @@ public:
 // Accepts a text only when it is digits (for ES_NUMBER) and fits the box without scrolling
 // (without ES_AUTOHSCROLL).
 class EditBoxValidator final : public QValidator {
-public:
+  public:
     EditBoxValidator(QLineEdit& box, DWORD style) : QValidator(&box), box_(box), style_(style) {}
 
     State validate(QString& input, int&) const override {
@@ -114,18 +118,22 @@ public:
                 }
             }
         }
-        if ((style_ & ES_AUTOHSCROLL) == 0 && box_.fontMetrics().horizontalAdvance(input) > textWidth()) {
+        if ((style_ & ES_AUTOHSCROLL) == 0 &&
+            box_.fontMetrics().horizontalAdvance(input) > textWidth()) {
             return Invalid;
         }
         return Acceptable;
     }
 
-private:
+  private:
     int textWidth() const {
         QStyleOptionFrame option;
         option.initFrom(&box_);
-        option.lineWidth = box_.hasFrame() ? box_.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box_) : 0;
-        const QRect contents = box_.style()->subElementRect(QStyle::SE_LineEditContents, &option, &box_);
+        option.lineWidth = box_.hasFrame() ? box_.style()->pixelMetric(QStyle::PM_DefaultFrameWidth,
+                                                                       &option, &box_)
+                                           : 0;
+        const QRect contents =
+            box_.style()->subElementRect(QStyle::SE_LineEditContents, &option, &box_);
         const QMargins margins = box_.textMargins();
         return contents.width() - margins.left() - margins.right() - 2 * lineEditHorizontalMargin -
                textCursorWidth;
@@ -136,7 +144,7 @@ private:
 };
 
 class EditBox final : public QLineEdit, public QtControl {
-public:
+  public:
     EditBox(QtDialog& dialog, const DialogControl& control)
         : QLineEdit(&dialog), QtControl(dialog, control.id) {
         setFrame((control.style & WS_BORDER) != 0);
@@ -158,7 +166,7 @@ public:
 };
 
 class StaticText final : public QWidget, public QtControl {
-public:
+  public:
     StaticText(QtDialog& dialog, const DialogControl& control)
         : QWidget(&dialog), QtControl(dialog, control.id), text_(textOf(control.text)),
           style_(control.style) {
@@ -171,22 +179,25 @@ public:
         update();
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         StaticColours colours;
         const HDC deviceContext = qtBeginStaticColours(colours);
-        const LRESULT brushResult = dialog_.send(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(deviceContext),
-                                                 reinterpret_cast<LPARAM>(handle()));
+        const LRESULT brushResult =
+            dialog_.send(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(deviceContext),
+                         reinterpret_cast<LPARAM>(handle()));
         qtEndStaticColours();
         QPainter painter(this);
         if (brushResult != 0) {
             const HBRUSH brush = reinterpret_cast<HBRUSH>(brushResult);
-            painter.fillRect(rect(), qtColour(colours.background != CLR_INVALID ? colours.background
-                                                                                  : qtBrushColour(brush)));
+            painter.fillRect(rect(),
+                             qtColour(colours.background != CLR_INVALID ? colours.background
+                                                                        : qtBrushColour(brush)));
         }
         painter.setPen(colours.text != CLR_INVALID ? qtColour(colours.text)
                                                    : palette().color(QPalette::WindowText));
-        painter.drawText(rect(), alignment() | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic, text_);
+        painter.drawText(
+            rect(), alignment() | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic, text_);
     }
 
     void mousePressEvent(QMouseEvent* event) override {
@@ -201,7 +212,7 @@ protected:
         }
     }
 
-private:
+  private:
     Qt::Alignment alignment() const {
         switch (style_ & SS_ALIGNMASK) {
         case SS_CENTER:
@@ -218,11 +229,12 @@ private:
 };
 
 class Trackbar final : public QSlider, public QtControl {
-public:
+  public:
     Trackbar(QtDialog& dialog, const DialogControl& control)
         : QSlider(Qt::Horizontal, &dialog), QtControl(dialog, control.id) {
         setFocusPolicy(tabStopFocus(control.style, Qt::ClickFocus));
-        setTickPosition((control.style & TBS_NOTICKS) != 0 ? QSlider::NoTicks : QSlider::TicksBelow);
+        setTickPosition((control.style & TBS_NOTICKS) != 0 ? QSlider::NoTicks
+                                                           : QSlider::TicksBelow);
         QObject::connect(this, &QAbstractSlider::actionTriggered,
                          [this](int action) { pendingCode_ = scrollCode(action); });
         QObject::connect(this, &QAbstractSlider::valueChanged, [this](int position) {
@@ -262,7 +274,7 @@ public:
         }
     }
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override {
         switch (event->key()) {
         case Qt::Key_Up:
@@ -282,7 +294,7 @@ protected:
         }
     }
 
-private:
+  private:
     static WORD scrollCode(int action) {
         switch (action) {
         case SliderSingleStepAdd:
@@ -333,7 +345,8 @@ LRESULT QtControl::handleMessage(UINT message, WPARAM, LPARAM lParam) {
 }
 
 void QtControl::notify(WORD code) {
-    dialog_.send(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id_), code), reinterpret_cast<LPARAM>(handle()));
+    dialog_.send(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id_), code),
+                 reinterpret_cast<LPARAM>(handle()));
 }
 
 QtControl* qtCreateControl(QtDialog& dialog, const DialogControl& control, const QRect& geometry) {

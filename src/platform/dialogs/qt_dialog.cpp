@@ -28,7 +28,8 @@ void QtDialog::createControls() {
     for (std::size_t i = 0; i < template_.controlCount; ++i) {
         const DialogControl& control = template_.controls[i];
         controls_.push_back(qtCreateControl(
-            *this, control, qtDialogRect(units, control.x, control.y, control.width, control.height)));
+            *this, control,
+            qtDialogRect(units, control.x, control.y, control.width, control.height)));
     }
 }
 
@@ -49,7 +50,8 @@ void QtDialog::setTabOrder() {
 INT_PTR QtDialog::run(LPARAM initParam) {
     QtControl* first = template_.tabOrderCount > 0 ? control(template_.tabOrder[0]) : nullptr;
     const LRESULT giveFocus =
-        send(WM_INITDIALOG, reinterpret_cast<WPARAM>(first != nullptr ? first->handle() : nullptr), initParam);
+        send(WM_INITDIALOG, reinterpret_cast<WPARAM>(first != nullptr ? first->handle() : nullptr),
+             initParam);
     if (ended_) {
         return result_;
     }

@@ -15,7 +15,7 @@
 class QtDialog;
 
 class QtControl : public PlatformWindow {
-public:
+  public:
     QtControl(QtDialog& dialog, int id) : dialog_(dialog), id_(id) {}
 
     int id() const { return id_; }
@@ -27,18 +27,18 @@ public:
     // A message of SendDlgItemMessageA; every control takes WM_SETTEXT.
     virtual LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-protected:
+  protected:
     // WM_COMMAND to the dialog with this control's id and the notification code.
     void notify(WORD code);
 
     QtDialog& dialog_;
 
-private:
+  private:
     int id_;
 };
 
 class QtDialog final : public QDialog, public PlatformWindow {
-public:
+  public:
     QtDialog(const DialogTemplate& dialogTemplate, DLGPROC procedure, QWidget* parent);
 
     HWND handle() { return this; }
@@ -55,11 +55,11 @@ public:
     // The Esc key, and any other way Qt rejects a dialog: the IDCANCEL command.
     void reject() override;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void createControls();
     void setTabOrder();
 

@@ -50,7 +50,8 @@ QFont qtDialogFont(const char* face, int pointSize) {
 }
 
 DialogBaseUnits qtDialogBaseUnits(const QFont& font) {
-    const int sampleWidth = QFontMetrics(font).horizontalAdvance(QString::fromLatin1(averageWidthSample));
+    const int sampleWidth =
+        QFontMetrics(font).horizontalAdvance(QString::fromLatin1(averageWidthSample));
     const QFontMetricsF metrics(font);
     // Qt's own height() rounds ascent and descent separately; Win32's tmHeight does not lose
     // the fractions, so the sum is rounded up as a whole.
@@ -61,7 +62,8 @@ DialogBaseUnits qtDialogBaseUnits(const QFont& font) {
 int qtMulDiv(int x, int numerator, int denominator) {
     const long long product = static_cast<long long>(x) * numerator;
     const long long half = denominator / 2;
-    const long long rounded = product >= 0 ? (product + half) / denominator : (product - half) / denominator;
+    const long long rounded =
+        product >= 0 ? (product + half) / denominator : (product - half) / denominator;
     return static_cast<int>(rounded);
 }
 

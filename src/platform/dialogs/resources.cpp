@@ -34,7 +34,8 @@ int LoadStringA(HINSTANCE, UINT id, LPSTR text, int maxCount) {
     for (std::size_t i = 0; i < programResources.stringCount; ++i) {
         if (programResources.strings[i].id == id) {
             const std::size_t length = std::strlen(programResources.strings[i].text);
-            const std::size_t copied = length < std::size_t(maxCount - 1) ? length : std::size_t(maxCount - 1);
+            const std::size_t copied =
+                length < std::size_t(maxCount - 1) ? length : std::size_t(maxCount - 1);
             std::memcpy(text, programResources.strings[i].text, copied);
             text[copied] = '\0';
             return static_cast<int>(copied);

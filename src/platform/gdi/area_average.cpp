@@ -33,7 +33,8 @@ AxisCoverage coverAxis(std::int32_t sourceSize, std::int32_t outputSize) {
     axis.first.resize(static_cast<std::size_t>(outputSize));
     axis.count.resize(static_cast<std::size_t>(outputSize));
     axis.offset.resize(static_cast<std::size_t>(outputSize));
-    axis.weights.reserve(static_cast<std::size_t>(outputSize) + static_cast<std::size_t>(sourceSize));
+    axis.weights.reserve(static_cast<std::size_t>(outputSize) +
+                         static_cast<std::size_t>(sourceSize));
     for (std::int64_t d = 0; d < outputSize; ++d) {
         const std::int64_t begin = d * outputUnit;
         const std::int64_t end = begin + outputUnit;
@@ -46,8 +47,8 @@ AxisCoverage coverAxis(std::int32_t sourceSize, std::int32_t outputSize) {
         for (std::int64_t s = firstSource; s <= lastSource; ++s) {
             const std::int64_t overlap =
                 std::min(end, (s + 1) * sourceUnit) - std::max(begin, s * sourceUnit);
-            axis.weights.push_back(static_cast<float>(static_cast<double>(overlap) /
-                                                      static_cast<double>(outputUnit)));
+            axis.weights.push_back(
+                static_cast<float>(static_cast<double>(overlap) / static_cast<double>(outputUnit)));
         }
     }
     return axis;
@@ -74,9 +75,11 @@ void stretchRows(const StretchJob& job, std::int32_t firstRow, std::int32_t endR
         const std::size_t row = static_cast<std::size_t>(y);
         std::fill(rowSum.begin(), rowSum.end(), 0.0f);
         for (std::int32_t k = 0; k < job.down.count[row]; ++k) {
-            const float weight = job.down.weights[job.down.offset[row] + static_cast<std::size_t>(k)];
+            const float weight =
+                job.down.weights[job.down.offset[row] + static_cast<std::size_t>(k)];
             const std::uint32_t* line =
-                source.pixels + static_cast<std::size_t>(job.down.first[row] + k) * source.rowPixels;
+                source.pixels +
+                static_cast<std::size_t>(job.down.first[row] + k) * source.rowPixels;
             float* sum = rowSum.data();
             for (std::size_t x = 0; x < sourceWidth; ++x) {
                 const std::uint32_t pixel = line[x];
@@ -89,7 +92,8 @@ void stretchRows(const StretchJob& job, std::int32_t firstRow, std::int32_t endR
         for (std::int32_t x = 0; x < job.width; ++x) {
             const std::size_t column = static_cast<std::size_t>(x);
             const float* weights = job.across.weights.data() + job.across.offset[column];
-            const float* sum = rowSum.data() + static_cast<std::size_t>(job.across.first[column]) * 3;
+            const float* sum =
+                rowSum.data() + static_cast<std::size_t>(job.across.first[column]) * 3;
             float blue = 0.0f, green = 0.0f, red = 0.0f;
             for (std::int32_t k = 0; k < job.across.count[column]; ++k) {
                 blue += weights[k] * sum[k * 3 + 0];
@@ -113,13 +117,14 @@ void areaAverageStretch(const PackedPixels& source, std::int32_t width, std::int
     const AxisCoverage down = coverAxis(source.height, height);
     const StretchJob job = {source, across, down, width, out};
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::int32_t bands = static_cast<std::int32_t>(
-        std::max(1u, std::min({cores, MaxStretchThreads,
-                               static_cast<unsigned>(height / MinRowsPerThread)})));
+    const std::int32_t bands = static_cast<std::int32_t>(std::max(
+        1u,
+        std::min({cores, MaxStretchThreads, static_cast<unsigned>(height / MinRowsPerThread)})));
     std::vector<std::thread> helpers;
     std::int32_t done = 0; // rows below this are handled by a helper
     for (std::int32_t band = 1; band < bands; ++band) {
-        const std::int32_t begin = static_cast<std::int32_t>(std::int64_t{height} * (band - 1) / bands);
+        const std::int32_t begin =
+            static_cast<std::int32_t>(std::int64_t{height} * (band - 1) / bands);
         const std::int32_t end = static_cast<std::int32_t>(std::int64_t{height} * band / bands);
         try {
             helpers.emplace_back(stretchRows, std::cref(job), begin, end);

@@ -15,7 +15,9 @@ DesktopWindow desktopWindow;
 
 } // namespace
 
-HWND GetDesktopWindow() { return &desktopWindow; }
+HWND GetDesktopWindow() {
+    return &desktopWindow;
+}
 
 BOOL GetWindowRect(HWND window, RECT* rectangle) {
     if (window != &desktopWindow || rectangle == nullptr)

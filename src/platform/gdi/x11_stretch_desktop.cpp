@@ -44,12 +44,14 @@ bool grabShared(Display* display, Window root, int width, int height, RootImage&
         return false;
     const int screen = DefaultScreen(display);
     grab.display = display;
-    grab.image = XShmCreateImage(display, DefaultVisual(display, screen), static_cast<unsigned>(DefaultDepth(display, screen)),
-                                 ZPixmap, nullptr, &grab.segment, static_cast<unsigned>(width),
-                                 static_cast<unsigned>(height));
+    grab.image =
+        XShmCreateImage(display, DefaultVisual(display, screen),
+                        static_cast<unsigned>(DefaultDepth(display, screen)), ZPixmap, nullptr,
+                        &grab.segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
     if (grab.image == nullptr)
         return false;
-    const std::size_t bytes = static_cast<std::size_t>(grab.image->bytes_per_line) * static_cast<std::size_t>(height);
+    const std::size_t bytes =
+        static_cast<std::size_t>(grab.image->bytes_per_line) * static_cast<std::size_t>(height);
     grab.segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (grab.segment.shmid < 0)
         return false;
@@ -96,13 +98,15 @@ std::uint32_t channelByte(unsigned long pixel, unsigned long mask) {
 
 // Any other layout of the server's pixels, read one by one into 0x00RRGGBB.
 std::vector<std::uint32_t> repack(XImage* image) {
-    std::vector<std::uint32_t> packed(static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height));
+    std::vector<std::uint32_t> packed(static_cast<std::size_t>(image->width) *
+                                      static_cast<std::size_t>(image->height));
     for (int y = 0; y < image->height; ++y)
         for (int x = 0; x < image->width; ++x) {
             const unsigned long pixel = XGetPixel(image, x, y);
-            packed[static_cast<std::size_t>(y) * static_cast<std::size_t>(image->width) + static_cast<std::size_t>(x)] =
-                channelByte(pixel, image->red_mask) << 16 |
-                channelByte(pixel, image->green_mask) << 8 | channelByte(pixel, image->blue_mask);
+            packed[static_cast<std::size_t>(y) * static_cast<std::size_t>(image->width) +
+                   static_cast<std::size_t>(x)] = channelByte(pixel, image->red_mask) << 16 |
+                                                  channelByte(pixel, image->green_mask) << 8 |
+                                                  channelByte(pixel, image->blue_mask);
         }
     return packed;
 }
@@ -130,8 +134,13 @@ void stretchImage(XImage* image, std::int32_t width, std::int32_t height, std::u
         return;
     }
     const std::vector<std::uint32_t> packed = repack(image);
-    const PackedPixels source = {packed.data(), image->width, image->height,
-                                 static_cast<std::size_t>(image->width), 16, 8, 0};
+    const PackedPixels source = {packed.data(),
+                                 image->width,
+                                 image->height,
+                                 static_cast<std::size_t>(image->width),
+                                 16,
+                                 8,
+                                 0};
     areaAverageStretch(source, width, height, pixels);
 }
 

@@ -181,8 +181,12 @@ std::optional<ParsedValue> parseValue(const std::vector<std::string>& lines, std
     bool continues = false;
     if (!takeHexBytes(text, value.data, continues))
         return std::nullopt;
-    while (continues && first + parsed.lineCount < lines.size()) {
-        if (!takeHexBytes(lines[first + parsed.lineCount], value.data, continues))
+    // A list that goes on past the end of the file or into a blank line is broken: whatever
+    // came after it would be read as its continuation once written back.
+    while (continues) {
+        std::size_t next = first + parsed.lineCount;
+        if (next == lines.size() || trimmed(lines[next]).empty() ||
+            !takeHexBytes(lines[next], value.data, continues))
             return std::nullopt;
         ++parsed.lineCount;
     }

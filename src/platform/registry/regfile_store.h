@@ -3,6 +3,7 @@
 // locking it against other processes, and replacing it atomically.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 

@@ -68,7 +68,9 @@ std::vector<std::string> regfileSplitLines(std::string_view fileBytes) {
     while (!text.empty()) {
         std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
+        // Every carriage return before the line feed: a line written back ends in a line feed
+        // alone, and a return left at its end would read as another line end next time.
+        while (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         lines.emplace_back(line);
         if (end == std::string_view::npos)

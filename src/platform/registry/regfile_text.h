@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-// The file's lines in UTF-8, without line ends. UTF-16 that is not well formed is kept, not
-// dropped: a lone surrogate becomes its three-byte form, an odd last byte the character of
-// that value.
+// The file's lines in UTF-8, without line ends (LF, CRLF, or a LF after several CRs). UTF-16 that
+// is not well formed is kept, not dropped: a lone surrogate becomes its three-byte form, an odd
+// last byte the character of that value.
 std::vector<std::string> regfileSplitLines(std::string_view fileBytes);

@@ -126,7 +126,7 @@ LSTATUS closeWriteSession(StoreSession& session) {
     return saved ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
-// A handle on the key of an open session. A session that got no handle is closed again.
+// A new handle on the key in an open session.
 LSTATUS handOut(std::shared_ptr<StoreSession> session, std::string path, REGSAM access,
                 PHKEY result) {
     auto* key = new RegistryKey{session, std::move(path), access};
@@ -136,6 +136,7 @@ LSTATUS handOut(std::shared_ptr<StoreSession> session, std::string path, REGSAM 
     return ERROR_SUCCESS;
 }
 
+// Closes again a session that was opened for a key it did not hold, and got no handle.
 void dropUnusedSession(StoreSession& session) {
     if (session.handleCount == 0 && session.writable)
         closeWriteSession(session);

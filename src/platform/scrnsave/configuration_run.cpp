@@ -7,8 +7,8 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/qt_icon.h"
 #include "platform/dialogs/resources.h"
-#include "platform/scrnsave/scrnsave.h"
 #include "platform/dialogs/x11_window.h"
+#include "platform/scrnsave/scrnsave.h"
 
 #include <QApplication>
 
@@ -36,11 +36,13 @@ bool displayReachable() {
     }
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || name[0] == '\0') {
-        std::fputs("quorvane: no display for the configuration dialog: DISPLAY is not set\n", stderr);
+        std::fputs("quorvane: no display for the configuration dialog: DISPLAY is not set\n",
+                   stderr);
         return false;
     }
     if (!x11DisplayOpens(name)) {
-        std::fprintf(stderr, "quorvane: cannot open display %s for the configuration dialog\n", name);
+        std::fprintf(stderr, "quorvane: cannot open display %s for the configuration dialog\n",
+                     name);
         return false;
     }
     return true;
@@ -59,9 +61,9 @@ int scrnsaveRunConfiguration(unsigned long ownerXWindowId) {
         QApplication::setWindowIcon(qtIcon(*icon));
     }
     ForeignOwnerWindow owner(ownerXWindowId);
-    const INT_PTR result = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(configurationDialogId),
-                                           ownerXWindowId != 0 ? &owner : nullptr,
-                                           configureDialogProcedure, 0);
+    const INT_PTR result =
+        DialogBoxParamA(nullptr, MAKEINTRESOURCEA(configurationDialogId),
+                        ownerXWindowId != 0 ? &owner : nullptr, configureDialogProcedure, 0);
     if (result == -1) {
         std::fputs("quorvane: the configuration dialog could not be opened\n", stderr);
         return 1;

@@ -26,13 +26,16 @@ void reapEndedOpeners() {
     runningOpeners.swap(stillRunning);
 }
 
-HINSTANCE shellResult(std::intptr_t code) { return reinterpret_cast<HINSTANCE>(code); }
+HINSTANCE shellResult(std::intptr_t code) {
+    return reinterpret_cast<HINSTANCE>(code);
+}
 } // namespace
 
 HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, int) {
     reapEndedOpeners();
     const bool openVerb = verb == nullptr || std::strcmp(verb, "open") == 0;
-    const bool plainFile = file != nullptr && file[0] != '\0' && (parameters == nullptr || parameters[0] == '\0') &&
+    const bool plainFile = file != nullptr && file[0] != '\0' &&
+                           (parameters == nullptr || parameters[0] == '\0') &&
                            (directory == nullptr || directory[0] == '\0');
     if (!openVerb || !plainFile) {
         return shellResult(SE_ERR_NOASSOC);

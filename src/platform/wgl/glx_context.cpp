@@ -1,6 +1,7 @@
-// Implements wglCreateContext, wglMakeCurrent, wglDeleteContext and wglSwapLayerBuffers over
-// GLX 1.3 (glXCreateNewContext, glXMakeContextCurrent, glXSwapBuffers). No swap interval is ever
-// set: frames follow each other unpaced, and Xvfb's Mesa breaks on the swap-interval extensions.
+// Implements wglCreateContext, wglMakeCurrent, wglDeleteContext, wglGetCurrentContext and
+// wglSwapLayerBuffers over GLX 1.3 (glXCreateNewContext, glXMakeContextCurrent, glXSwapBuffers).
+// No swap interval is ever set: frames follow each other unpaced, and Xvfb's Mesa breaks on the
+// swap-interval extensions.
 #include "platform/wgl/glx_device_context.h"
 
 #include "platform/pacing/frame_pacing.h"
@@ -47,6 +48,43 @@ void glxRecordFrame(const PlatformDeviceContext* deviceContext) {
     }
 }
 
+// Whether the drawable still exists. A host may destroy the window it handed over at any time,
+// and Mesa's software driver reads a garbage size for a drawable that is gone, then draws a frame
+// of that size, which can take the best part of a second.
+bool glxDrawableAlive(const PlatformDeviceContext* deviceContext) {
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+    return XGetGeometry(deviceContext->display, deviceContext->drawable, &root, &x, &y, &width,
+                        &height, &border, &depth) != 0;
+}
+
+// Makes no context current on the lost drawable: the rest of the run's OpenGL calls do nothing.
+void glxLoseDrawable(PlatformDeviceContext* deviceContext) {
+    deviceContext->drawableLost = true;
+    if (currentContext != nullptr && currentContext->deviceContext == deviceContext) {
+        glXMakeContextCurrent(deviceContext->display, None, None, nullptr);
+        currentContext = nullptr;
+    }
+}
+
+// After a swap the driver asks the server for the drawable's size again at the next drawing
+// call. The swap makes it ask at once, by reading one pixel, right after finding the window
+// alive: a window lost before that lets the context go, one lost later is found at the next
+// swap, and the frames in between never see a garbage size.
+void glxRefreshDrawableSize(PlatformDeviceContext* deviceContext) {
+    if (!glxDrawableAlive(deviceContext)) {
+        glxLoseDrawable(deviceContext);
+        return;
+    }
+    GLubyte pixel[kBytesPerPixel];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+}
+
 } // namespace
 
 HGLRC wglCreateContext(HDC deviceContext) {
@@ -70,7 +108,8 @@ BOOL wglMakeCurrent(HDC deviceContext, HGLRC context) {
         currentContext = nullptr;
         return released ? TRUE : FALSE;
     }
-    if (deviceContext == nullptr || context->deviceContext != deviceContext)
+    if (deviceContext == nullptr || context->deviceContext != deviceContext ||
+        deviceContext->drawableLost || !glxDrawableAlive(deviceContext))
         return FALSE;
     X11ErrorTrap trap(deviceContext->display);
     const Bool made = glXMakeContextCurrent(deviceContext->display, deviceContext->glxWindow,
@@ -96,13 +135,18 @@ BOOL wglDeleteContext(HGLRC context) {
     return TRUE;
 }
 
+HGLRC wglGetCurrentContext() {
+    return currentContext;
+}
+
 BOOL wglSwapLayerBuffers(HDC deviceContext, UINT planes) {
     if (deviceContext == nullptr || (planes & WGL_SWAP_MAIN_PLANE) == 0 ||
-        deviceContext->glxWindow == 0)
+        deviceContext->glxWindow == 0 || deviceContext->drawableLost)
         return FALSE;
     framePacingBeforeSwap();
     glxRecordFrame(deviceContext);
     glXSwapBuffers(deviceContext->display, deviceContext->glxWindow);
     framePacingAfterSwap();
+    glxRefreshDrawableSize(deviceContext);
     return TRUE;
 }

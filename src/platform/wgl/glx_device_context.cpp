@@ -55,6 +55,10 @@ HDC GetDC(HWND window) {
     deviceContext->height = height;
     deviceContext->configs =
         glXGetFBConfigs(display, DefaultScreen(display), &deviceContext->configCount);
+    XVisualInfo screenVisuals{};
+    screenVisuals.screen = DefaultScreen(display);
+    deviceContext->visuals =
+        XGetVisualInfo(display, VisualScreenMask, &screenVisuals, &deviceContext->visualCount);
     target->deviceContext = deviceContext;
     return deviceContext;
 }
@@ -104,6 +108,8 @@ void glxDestroyDeviceContext(PlatformDeviceContext* deviceContext) {
     }
     if (deviceContext->configs != nullptr)
         XFree(deviceContext->configs);
+    if (deviceContext->visuals != nullptr)
+        XFree(deviceContext->visuals);
     XCloseDisplay(display);
     delete deviceContext;
 }

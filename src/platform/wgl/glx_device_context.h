@@ -7,6 +7,7 @@
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 struct PlatformDeviceContext {
     Display* display = nullptr;
@@ -15,10 +16,13 @@ struct PlatformDeviceContext {
     int height = 0;
     GLXFBConfig* configs = nullptr;
     int configCount = 0;
+    XVisualInfo* visuals = nullptr; // every visual of the screen, read once for the descriptions
+    int visualCount = 0;
     int formatIndex = 0; // 1-based; 0 until SetPixelFormat
     Colormap colormap = 0;
     Window drawable = 0;
     GLXWindow glxWindow = 0;
+    bool drawableLost = false; // the window went away under the run
 };
 
 struct PlatformGLContext {

@@ -55,7 +55,17 @@ DWORD glxFlags(Display* display, GLXFBConfig config) {
     return flags;
 }
 
-void glxDescribe(Display* display, GLXFBConfig config, PIXELFORMATDESCRIPTOR* description) {
+const XVisualInfo* glxVisual(const PlatformDeviceContext* deviceContext, VisualID id) {
+    for (int i = 0; i < deviceContext->visualCount; ++i) {
+        if (deviceContext->visuals[i].visualid == id)
+            return &deviceContext->visuals[i];
+    }
+    return nullptr;
+}
+
+void glxDescribe(const PlatformDeviceContext* deviceContext, GLXFBConfig config,
+                 PIXELFORMATDESCRIPTOR* description) {
+    Display* display = deviceContext->display;
     *description = PIXELFORMATDESCRIPTOR{};
     description->nSize = sizeof(PIXELFORMATDESCRIPTOR);
     description->nVersion = 1;
@@ -73,11 +83,11 @@ void glxDescribe(Display* display, GLXFBConfig config, PIXELFORMATDESCRIPTOR* de
     description->cGreenBits = glxCount(green);
     description->cBlueBits = glxCount(blue);
     description->cAlphaBits = glxCount(glxAttribute(display, config, GLX_ALPHA_SIZE));
-    if (XVisualInfo* visual = glXGetVisualFromFBConfig(display, config)) {
+    const auto visualId = static_cast<VisualID>(glxAttribute(display, config, GLX_VISUAL_ID));
+    if (const XVisualInfo* visual = glxVisual(deviceContext, visualId)) {
         description->cRedShift = glxMaskShift(visual->red_mask);
         description->cGreenShift = glxMaskShift(visual->green_mask);
         description->cBlueShift = glxMaskShift(visual->blue_mask);
-        XFree(visual);
     }
     const int accumRed = glxAttribute(display, config, GLX_ACCUM_RED_SIZE);
     const int accumGreen = glxAttribute(display, config, GLX_ACCUM_GREEN_SIZE);
@@ -123,7 +133,7 @@ int DescribePixelFormat(HDC deviceContext, int index, UINT bytes,
     if (deviceContext == nullptr || index < 1 || index > deviceContext->configCount)
         return 0;
     if (description != nullptr && bytes >= sizeof(PIXELFORMATDESCRIPTOR))
-        glxDescribe(deviceContext->display, deviceContext->configs[index - 1], description);
+        glxDescribe(deviceContext, deviceContext->configs[index - 1], description);
     return deviceContext->configCount;
 }
 

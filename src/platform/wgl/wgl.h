@@ -67,5 +67,7 @@ BOOL SetPixelFormat(HDC deviceContext, int index, const PIXELFORMATDESCRIPTOR* d
 HGLRC wglCreateContext(HDC deviceContext);
 BOOL wglMakeCurrent(HDC deviceContext, HGLRC context);
 BOOL wglDeleteContext(HGLRC context);
+// The context current on the calling thread, or nullptr.
+HGLRC wglGetCurrentContext();
 // Shows the back buffer when planes holds WGL_SWAP_MAIN_PLANE; FALSE for a null device context.
 BOOL wglSwapLayerBuffers(HDC deviceContext, UINT planes);

@@ -63,12 +63,35 @@ std::uint8_t channel(unsigned long pixel, int shift, int bits) {
                                                : value * 255 / ((1UL << bits) - 1));
 }
 
+// The common layout, 32-bit pixels in the host's byte order with 8-bit channels, read word by
+// word; false when the image has another layout.
+bool convertWords(XImage* image, const int shifts[3], const int bits[3], RgbPicture& picture) {
+    const std::uint32_t probe = 1;
+    const bool hostLsbFirst = *reinterpret_cast<const unsigned char*>(&probe) == 1;
+    if (image->bits_per_pixel != 32 || image->bytes_per_line % 4 != 0 ||
+        (image->byte_order == LSBFirst) != hostLsbFirst || bits[0] != 8 || bits[1] != 8 ||
+        bits[2] != 8)
+        return false;
+    for (int y = 0; y < picture.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            image->data + static_cast<size_t>(y) * image->bytes_per_line);
+        std::uint8_t* out = picture.rgb.data() + static_cast<size_t>(y) * picture.width * 3;
+        for (int x = 0; x < picture.width; ++x) {
+            for (int c = 0; c < 3; ++c)
+                *out++ = static_cast<std::uint8_t>(row[x] >> shifts[c]);
+        }
+    }
+    return true;
+}
+
 void convertImage(XImage* image, const XVisualInfo& visual, RgbPicture& picture) {
     int shifts[3];
     int bits[3];
     maskShape(visual.red_mask, shifts[0], bits[0]);
     maskShape(visual.green_mask, shifts[1], bits[1]);
     maskShape(visual.blue_mask, shifts[2], bits[2]);
+    if (convertWords(image, shifts, bits, picture))
+        return;
     for (int y = 0; y < picture.height; ++y) {
         std::uint8_t* out = picture.rgb.data() + static_cast<size_t>(y) * picture.width * 3;
         for (int x = 0; x < picture.width; ++x) {

@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
@@ -22,8 +23,8 @@
 namespace {
 struct Received {
     UINT message;
-    WORD id;   // WM_COMMAND: the control's id
-    WORD code; // WM_COMMAND: the notification; WM_HSCROLL: the scroll code
+    WORD id;          // WM_COMMAND: the control's id
+    WORD code;        // WM_COMMAND: the notification; WM_HSCROLL: the scroll code
     LRESULT position; // WM_HSCROLL: the trackbar's position read while handling it
 };
 
@@ -48,7 +49,8 @@ INT_PTR recordingProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         return TRUE;
     case WM_HSCROLL:
         EXPECT_EQ(reinterpret_cast<HWND>(lParam), GetDlgItem(dialog, idPriorityTrackbar));
-        received.push_back({message, 0, LOWORD(wParam), SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_GETPOS, 0, 0)});
+        received.push_back({message, 0, LOWORD(wParam),
+                            SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_GETPOS, 0, 0)});
         return TRUE;
     default:
         return FALSE;
@@ -66,7 +68,7 @@ std::vector<Received> commandsFrom(int id) {
 }
 
 class DialogControlsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ensureTestApplication();
         received.clear();
@@ -115,7 +117,9 @@ struct ClickSpot {
     bool rightEdge;
 };
 
-void PrintTo(const ClickSpot& spot, std::ostream* out) { *out << spot.name; }
+void PrintTo(const ClickSpot& spot, std::ostream* out) {
+    *out << spot.name;
+}
 
 class ButtonClick : public DialogControlsTest, public ::testing::WithParamInterface<ClickSpot> {};
 
@@ -142,9 +146,11 @@ INSTANTIATE_TEST_SUITE_P(Spots, ButtonClick, ::testing::ValuesIn(clickSpots),
 TEST_F(DialogControlsTest, CheckBoxChecksItself) {
     run([](HWND dialog) {
         click(dialog, idEnableTrails);
-        EXPECT_EQ(SendDlgItemMessageA(dialog, idEnableTrails, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_CHECKED));
+        EXPECT_EQ(SendDlgItemMessageA(dialog, idEnableTrails, BM_GETCHECK, 0, 0),
+                  static_cast<LRESULT>(BST_CHECKED));
         QTest::keyClick(control(dialog, idEnableTrails), Qt::Key_Space);
-        EXPECT_EQ(SendDlgItemMessageA(dialog, idEnableTrails, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_UNCHECKED));
+        EXPECT_EQ(SendDlgItemMessageA(dialog, idEnableTrails, BM_GETCHECK, 0, 0),
+                  static_cast<LRESULT>(BST_UNCHECKED));
         EXPECT_EQ(commandsFrom(idEnableTrails).size(), 2u);
         EndDialog(dialog, IDOK);
     });
@@ -202,29 +208,34 @@ struct TrackbarKey {
     WORD code;
 };
 
-void PrintTo(const TrackbarKey& key, std::ostream* out) { *out << key.name; }
+void PrintTo(const TrackbarKey& key, std::ostream* out) {
+    *out << key.name;
+}
 
-class TrackbarKeys : public DialogControlsTest, public ::testing::WithParamInterface<TrackbarKey> {};
+class TrackbarKeys : public DialogControlsTest,
+                     public ::testing::WithParamInterface<TrackbarKey> {};
 
 TEST_P(TrackbarKeys, MoveAsWin32sAndNotifyAfterTheMove) {
     run([](HWND dialog) {
         SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_SETLINESIZE, 0, 1);
         SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_SETPAGESIZE, 0, 1);
         QTest::keyClick(control(dialog, idPriorityTrackbar), GetParam().key);
-        EXPECT_EQ(SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_GETPOS, 0, 0), GetParam().position);
+        EXPECT_EQ(SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_GETPOS, 0, 0),
+                  GetParam().position);
         ASSERT_FALSE(received.empty());
         EXPECT_EQ(received.back().message, WM_HSCROLL);
         EXPECT_EQ(received.back().code, GetParam().code);
-        EXPECT_EQ(received.back().position, GetParam().position) << "the position read inside WM_HSCROLL";
+        EXPECT_EQ(received.back().position, GetParam().position)
+            << "the position read inside WM_HSCROLL";
         EndDialog(dialog, IDOK);
     });
 }
 
 const TrackbarKey trackbarKeys[] = {
-    {"Left", Qt::Key_Left, 2, TB_LINEUP},       {"Right", Qt::Key_Right, 4, TB_LINEDOWN},
-    {"Up", Qt::Key_Up, 2, TB_LINEUP},           {"Down", Qt::Key_Down, 4, TB_LINEDOWN},
-    {"PageUp", Qt::Key_PageUp, 2, TB_PAGEUP},   {"PageDown", Qt::Key_PageDown, 4, TB_PAGEDOWN},
-    {"Home", Qt::Key_Home, 0, TB_TOP},          {"End", Qt::Key_End, 5, TB_BOTTOM},
+    {"Left", Qt::Key_Left, 2, TB_LINEUP},     {"Right", Qt::Key_Right, 4, TB_LINEDOWN},
+    {"Up", Qt::Key_Up, 2, TB_LINEUP},         {"Down", Qt::Key_Down, 4, TB_LINEDOWN},
+    {"PageUp", Qt::Key_PageUp, 2, TB_PAGEUP}, {"PageDown", Qt::Key_PageDown, 4, TB_PAGEDOWN},
+    {"Home", Qt::Key_Home, 0, TB_TOP},        {"End", Qt::Key_End, 5, TB_BOTTOM},
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, TrackbarKeys, ::testing::ValuesIn(trackbarKeys),
@@ -238,12 +249,14 @@ struct TrackbarPosition {
 TEST_F(DialogControlsTest, TrackbarSetPosClampsASigned32BitValueSilently) {
     run([](HWND dialog) {
         received.clear();
-        for (const TrackbarPosition position : {TrackbarPosition{7, 5}, TrackbarPosition{-1, 0},
-                                                TrackbarPosition{static_cast<LPARAM>(4294967295u), 0},
-                                                TrackbarPosition{static_cast<LPARAM>(4294967296 + 2), 2},
-                                                TrackbarPosition{3, 3}}) {
+        for (const TrackbarPosition position :
+             {TrackbarPosition{7, 5}, TrackbarPosition{-1, 0},
+              TrackbarPosition{static_cast<LPARAM>(4294967295u), 0},
+              TrackbarPosition{static_cast<LPARAM>(4294967296 + 2), 2}, TrackbarPosition{3, 3}}) {
             SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_SETPOS, TRUE, position.asked);
-            EXPECT_EQ(SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_GETPOS, 0, 0), position.given) << position.asked;
+            EXPECT_EQ(SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_GETPOS, 0, 0),
+                      position.given)
+                << position.asked;
         }
         EXPECT_TRUE(received.empty()) << "the program's own changes do not notify";
         EndDialog(dialog, IDOK);
@@ -255,7 +268,9 @@ struct CancelWay {
     std::function<void(HWND)> cancel;
 };
 
-void PrintTo(const CancelWay& way, std::ostream* out) { *out << way.name; }
+void PrintTo(const CancelWay& way, std::ostream* out) {
+    *out << way.name;
+}
 
 class DialogCancel : public DialogControlsTest, public ::testing::WithParamInterface<CancelWay> {};
 
@@ -291,7 +306,8 @@ TEST_F(DialogControlsTest, FirstTabStopHasTheFocusAndTabFollowsTheTemplate) {
         ASSERT_NE(dialogTemplate, nullptr);
         for (std::size_t i = 0; i <= dialogTemplate->tabOrderCount; ++i) {
             const int expected = dialogTemplate->tabOrder[i % dialogTemplate->tabOrderCount];
-            ASSERT_EQ(QApplication::focusWidget(), control(dialog, expected)) << "stop " << i << ", id " << expected;
+            ASSERT_EQ(QApplication::focusWidget(), control(dialog, expected))
+                << "stop " << i << ", id " << expected;
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
         EndDialog(dialog, IDOK);
@@ -301,7 +317,8 @@ TEST_F(DialogControlsTest, FirstTabStopHasTheFocusAndTabFollowsTheTemplate) {
 TEST_F(DialogControlsTest, ZeroFromInitDialogGivesNoFocus) {
     initResult = FALSE;
     run([](HWND dialog) {
-        EXPECT_EQ(QApplication::focusWidget(), dynamic_cast<QWidget*>(dialog)) << "no control has it";
+        EXPECT_EQ(QApplication::focusWidget(), dynamic_cast<QWidget*>(dialog))
+            << "no control has it";
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         EXPECT_EQ(commandsFrom(IDCANCEL).size(), 1u);
         EndDialog(dialog, IDOK);
@@ -311,7 +328,9 @@ TEST_F(DialogControlsTest, ZeroFromInitDialogGivesNoFocus) {
 TEST_F(DialogControlsTest, EndDialogDuringInitDialogReturnsWithoutShowing) {
     endInInit = true;
     ensureTestApplication();
-    EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(configDialogId), nullptr, recordingProcedure, 0), endedInInit);
+    EXPECT_EQ(
+        DialogBoxParamA(nullptr, MAKEINTRESOURCEA(configDialogId), nullptr, recordingProcedure, 0),
+        endedInInit);
 }
 
 TEST_F(DialogControlsTest, NoSuchTemplateGivesMinusOne) {
@@ -322,15 +341,55 @@ TEST_F(DialogControlsTest, NoSuchTemplateGivesMinusOne) {
 TEST_F(DialogControlsTest, InitDialogCarriesTheInitParameter) {
     ensureTestApplication();
     driveNextDialog([](HWND dialog) { EndDialog(dialog, IDOK); });
-    const INT_PTR result = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(configDialogId), nullptr,
-                                           [](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) -> INT_PTR {
-                                               if (message == WM_INITDIALOG) {
-                                                   EXPECT_EQ(lParam, 1234);
-                                                   EXPECT_EQ(reinterpret_cast<HWND>(wParam), GetDlgItem(dialog, IDOK));
-                                               }
-                                               return message == WM_INITDIALOG;
-                                           },
-                                           1234);
+    const INT_PTR result = DialogBoxParamA(
+        nullptr, MAKEINTRESOURCEA(configDialogId), nullptr,
+        [](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) -> INT_PTR {
+            if (message == WM_INITDIALOG) {
+                EXPECT_EQ(lParam, 1234);
+                EXPECT_EQ(reinterpret_cast<HWND>(wParam), GetDlgItem(dialog, IDOK));
+            }
+            return message == WM_INITDIALOG;
+        },
+        1234);
     EXPECT_EQ(result, IDOK);
+}
+} // namespace
+
+namespace {
+// The columns of a widget's picture that hold any pixel darker than the face.
+std::pair<int, int> inkColumns(QWidget* widget) {
+    const QImage picture = widget->grab().toImage();
+    int first = picture.width(), last = -1;
+    for (int x = 0; x < picture.width(); ++x) {
+        for (int y = 0; y < picture.height(); ++y) {
+            if (qGray(picture.pixel(x, y)) < 128) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    return {first, last};
+}
+
+TEST_F(DialogControlsTest, AmpersandInAStaticTextIsAMnemonicNotACharacter) {
+    runDialog(
+        aboutDialogId,
+        [](HWND, UINT message, WPARAM, LPARAM) -> INT_PTR { return message == WM_INITDIALOG; },
+        [](HWND dialog) {
+            SetDlgItemTextA(dialog, idVersionText, "Version 1.4");
+            const std::pair<int, int> plain = inkColumns(control(dialog, idVersionText));
+            SetDlgItemTextA(dialog, idVersionText, "&Version 1.4");
+            const std::pair<int, int> mnemonic = inkColumns(control(dialog, idVersionText));
+            SetDlgItemTextA(dialog, idVersionText, "&&Version 1.4");
+            const std::pair<int, int> literal = inkColumns(control(dialog, idVersionText));
+            // The underline may reach a pixel beyond the V; a drawn '&' moves the centred
+            // text by half its width.
+            EXPECT_LE(std::abs(mnemonic.first - plain.first), 1);
+            EXPECT_EQ(mnemonic.second, plain.second);
+            EXPECT_LE(literal.first, plain.first - 2);
+            SetDlgItemTextA(dialog, idVersionText, "&Version 1.4");
+            EXPECT_EQ(controlText(dialog, idVersionText), "&Version 1.4");
+            EndDialog(dialog, IDOK);
+        });
 }
 } // namespace

@@ -19,7 +19,9 @@ char* applicationArgv[] = {applicationName, nullptr};
 // Lives until the process ends: Qt must not be torn down after main() has returned.
 QApplication* testApplication = nullptr;
 
-QtDialog* openDialog() { return dynamic_cast<QtDialog*>(QApplication::activeModalWidget()); }
+QtDialog* openDialog() {
+    return dynamic_cast<QtDialog*>(QApplication::activeModalWidget());
+}
 } // namespace
 
 void ensureTestApplication() {
@@ -45,16 +47,26 @@ void driveNextDialog(const std::function<void(HWND)>& drive) {
     });
 }
 
-INT_PTR runDialog(int templateId, DLGPROC procedure, const std::function<void(HWND)>& drive, HWND owner) {
+INT_PTR runDialog(int templateId, DLGPROC procedure, const std::function<void(HWND)>& drive,
+                  HWND owner) {
     ensureTestApplication();
     driveNextDialog(drive);
-    return DialogBoxParamA(nullptr, MAKEINTRESOURCEA(static_cast<WORD>(templateId)), owner, procedure, 0);
+    return DialogBoxParamA(nullptr, MAKEINTRESOURCEA(static_cast<WORD>(templateId)), owner,
+                           procedure, 0);
 }
 
-QWidget* control(HWND dialog, int id) { return qtDialogControlWidget(dialog, id); }
-QAbstractButton* button(HWND dialog, int id) { return dynamic_cast<QAbstractButton*>(control(dialog, id)); }
-QLineEdit* editBox(HWND dialog, int id) { return dynamic_cast<QLineEdit*>(control(dialog, id)); }
-QSlider* trackbar(HWND dialog, int id) { return dynamic_cast<QSlider*>(control(dialog, id)); }
+QWidget* control(HWND dialog, int id) {
+    return qtDialogControlWidget(dialog, id);
+}
+QAbstractButton* button(HWND dialog, int id) {
+    return dynamic_cast<QAbstractButton*>(control(dialog, id));
+}
+QLineEdit* editBox(HWND dialog, int id) {
+    return dynamic_cast<QLineEdit*>(control(dialog, id));
+}
+QSlider* trackbar(HWND dialog, int id) {
+    return dynamic_cast<QSlider*>(control(dialog, id));
+}
 
 QString controlText(HWND dialog, int id) {
     char text[64];

@@ -12,10 +12,12 @@
 #include <QWidget>
 
 namespace {
-INT_PTR initOnly(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG ? TRUE : FALSE; }
+INT_PTR initOnly(HWND, UINT message, WPARAM, LPARAM) {
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+}
 
 class DialogUnitsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ensureTestApplication();
         ASSERT_DOUBLE_EQ(QGuiApplication::primaryScreen()->logicalDotsPerInch(), 96.0);
@@ -39,10 +41,12 @@ struct MulDivCase {
 };
 
 TEST(MulDiv, RoundsHalvesAwayFromZero) {
-    for (const MulDivCase c : {MulDivCase{367, 6, 4, 551}, MulDivCase{282, 13, 8, 458}, MulDivCase{116, 13, 8, 189},
-                               MulDivCase{1, 6, 4, 2}, MulDivCase{-1, 6, 4, -2}, MulDivCase{10, 13, 8, 16},
-                               MulDivCase{0, 6, 4, 0}}) {
-        EXPECT_EQ(qtMulDiv(c.x, c.numerator, c.denominator), c.expected) << c.x << "*" << c.numerator << "/" << c.denominator;
+    for (const MulDivCase c :
+         {MulDivCase{367, 6, 4, 551}, MulDivCase{282, 13, 8, 458}, MulDivCase{116, 13, 8, 189},
+          MulDivCase{1, 6, 4, 2}, MulDivCase{-1, 6, 4, -2}, MulDivCase{10, 13, 8, 16},
+          MulDivCase{0, 6, 4, 0}}) {
+        EXPECT_EQ(qtMulDiv(c.x, c.numerator, c.denominator), c.expected)
+            << c.x << "*" << c.numerator << "/" << c.denominator;
     }
 }
 
@@ -52,7 +56,9 @@ struct TemplateSize {
     int width, height;
 };
 
-void PrintTo(const TemplateSize& size, std::ostream* out) { *out << size.name; }
+void PrintTo(const TemplateSize& size, std::ostream* out) {
+    *out << size.name;
+}
 
 class DialogSize : public DialogUnitsTest, public ::testing::WithParamInterface<TemplateSize> {};
 
@@ -65,7 +71,8 @@ TEST_P(DialogSize, ClientAreaInPixels) {
     });
 }
 
-const TemplateSize templateSizes[] = {{"Configuration", configDialogId, 551, 458}, {"About", aboutDialogId, 333, 189}};
+const TemplateSize templateSizes[] = {{"Configuration", configDialogId, 551, 458},
+                                      {"About", aboutDialogId, 333, 189}};
 
 INSTANTIATE_TEST_SUITE_P(Templates, DialogSize, ::testing::ValuesIn(templateSizes),
                          [](const auto& testCase) { return std::string(testCase.param.name); });

@@ -45,7 +45,8 @@ std::vector<int> redChannel(const std::vector<std::uint8_t>& out) {
 // Each output pixel's mean over the exact area it covers, in doubles, one pixel at a time.
 std::vector<std::uint8_t> reference(const Picture& p, int width, int height) {
     std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height * 3);
-    const double sx = static_cast<double>(p.width) / width, sy = static_cast<double>(p.height) / height;
+    const double sx = static_cast<double>(p.width) / width,
+                 sy = static_cast<double>(p.height) / height;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             double sum[3] = {0, 0, 0};
@@ -94,9 +95,11 @@ TEST(AreaAverage, ChannelsKeepTheirPlaces) {
 }
 
 TEST(AreaAverage, UniformColourStaysExact) {
-    for (auto [sw, sh, w, h] : {std::array{1920, 1080, 512, 256}, std::array{1920, 1080, 2048, 2048},
-                                std::array{1024, 768, 7, 3}, std::array{3, 3, 1000, 1}}) {
-        Picture p{sw, sh, std::vector<std::uint32_t>(static_cast<std::size_t>(sw) * sh, 0x00FF0000)};
+    for (auto [sw, sh, w, h] :
+         {std::array{1920, 1080, 512, 256}, std::array{1920, 1080, 2048, 2048},
+          std::array{1024, 768, 7, 3}, std::array{3, 3, 1000, 1}}) {
+        Picture p{sw, sh,
+                  std::vector<std::uint32_t>(static_cast<std::size_t>(sw) * sh, 0x00FF0000)};
         const std::vector<std::uint8_t> out = stretch(p, w, h);
         for (std::size_t i = 0; i < out.size(); i += 3)
             ASSERT_TRUE(out[i] == 0 && out[i + 1] == 0 && out[i + 2] == 255)
@@ -127,8 +130,8 @@ TEST(AreaAverage, MatchesThePlainReferenceOnRandomPictures) {
         const std::vector<std::uint8_t> got = stretch(p, w, h);
         const std::vector<std::uint8_t> want = reference(p, w, h);
         for (std::size_t i = 0; i < got.size(); ++i)
-            ASSERT_NEAR(got[i], want[i], 1) << sw << "x" << sh << " -> " << w << "x" << h
-                                            << " at byte " << i;
+            ASSERT_NEAR(got[i], want[i], 1)
+                << sw << "x" << sh << " -> " << w << "x" << h << " at byte " << i;
     }
 }
 

@@ -13,10 +13,12 @@
 #include <thread>
 
 namespace {
-std::intptr_t resultOf(HINSTANCE result) { return reinterpret_cast<std::intptr_t>(result); }
+std::intptr_t resultOf(HINSTANCE result) {
+    return reinterpret_cast<std::intptr_t>(result);
+}
 
 class ShellExecuteTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char folder[] = "/tmp/quorvane-shell-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
@@ -34,7 +36,8 @@ protected:
         std::filesystem::create_directory(folder_ + "/bin");
         const std::string opener = folder_ + "/bin/xdg-open";
         std::ofstream script(opener);
-        script << "#!/bin/sh\ncd '" << folder_ << "'\nprintf '%s\\n' \"$#\" \"$@\" > record.part\nmv record.part record\n";
+        script << "#!/bin/sh\ncd '" << folder_
+               << "'\nprintf '%s\\n' \"$#\" \"$@\" > record.part\nmv record.part record\n";
         script.close();
         std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
         setenv("PATH", (folder_ + "/bin:" + savedPath_).c_str(), 1);
@@ -58,8 +61,9 @@ protected:
 TEST_F(ShellExecuteTest, AddressIsTheOpenersOneArgumentUnreadByAShell) {
     installRecordingOpener();
     const std::string address = "mailto:?subject=a b;touch pwned $(touch pwned2) `touch pwned3`";
-    EXPECT_GT(resultOf(ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL)),
-              shellExecuteErrorLimit);
+    EXPECT_GT(
+        resultOf(ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL)),
+        shellExecuteErrorLimit);
     EXPECT_EQ(record(), "1\n" + address + "\n");
     for (const char* name : {"pwned", "pwned2", "pwned3"}) {
         EXPECT_FALSE(std::filesystem::exists(folder_ + "/" + name)) << name;
@@ -68,7 +72,9 @@ TEST_F(ShellExecuteTest, AddressIsTheOpenersOneArgumentUnreadByAShell) {
 
 TEST_F(ShellExecuteTest, MissingOpenerIsAnErrorAtOnce) {
     setenv("PATH", folder_.c_str(), 1);
-    EXPECT_EQ(resultOf(ShellExecuteA(nullptr, "open", "file:///tmp", nullptr, nullptr, SW_SHOWNORMAL)), SE_ERR_FNF);
+    EXPECT_EQ(
+        resultOf(ShellExecuteA(nullptr, "open", "file:///tmp", nullptr, nullptr, SW_SHOWNORMAL)),
+        SE_ERR_FNF);
 }
 
 struct UnsupportedCall {
@@ -78,14 +84,17 @@ struct UnsupportedCall {
     const char* parameters;
 };
 
-void PrintTo(const UnsupportedCall& call, std::ostream* out) { *out << call.name; }
+void PrintTo(const UnsupportedCall& call, std::ostream* out) {
+    *out << call.name;
+}
 
-class ShellExecuteUnsupported : public ShellExecuteTest, public ::testing::WithParamInterface<UnsupportedCall> {};
+class ShellExecuteUnsupported : public ShellExecuteTest,
+                                public ::testing::WithParamInterface<UnsupportedCall> {};
 
 TEST_P(ShellExecuteUnsupported, StartsNothing) {
     installRecordingOpener();
-    EXPECT_EQ(resultOf(ShellExecuteA(nullptr, GetParam().verb, GetParam().file, GetParam().parameters, nullptr,
-                                     SW_SHOWNORMAL)),
+    EXPECT_EQ(resultOf(ShellExecuteA(nullptr, GetParam().verb, GetParam().file,
+                                     GetParam().parameters, nullptr, SW_SHOWNORMAL)),
               SE_ERR_NOASSOC);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(std::filesystem::exists(folder_ + "/record"));

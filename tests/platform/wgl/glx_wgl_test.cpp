@@ -188,6 +188,24 @@ TEST_F(GlxWglTest, FrameLimitIsReportedOnceAndLaterFramesAreNotKept) {
     close(pipeEnds[0]);
 }
 
+TEST_F(GlxWglTest, WindowDestroyedUnderTheRunLetsTheContextGo) {
+    HDC deviceContext = GetDC(window.get());
+    ASSERT_NE(deviceContext, nullptr);
+    selectPixelFormat(deviceContext);
+    HGLRC context = startRenderContext(window.get(), deviceContext);
+    ASSERT_NE(context, nullptr);
+    EXPECT_TRUE(wglSwapLayerBuffers(deviceContext, WGL_SWAP_MAIN_PLANE));
+    XDestroyWindow(display, xWindow);
+    XSync(display, False);
+    xWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_TRUE(wglSwapLayerBuffers(deviceContext, WGL_SWAP_MAIN_PLANE));
+    EXPECT_EQ(glXGetCurrentContext(), nullptr);
+    EXPECT_FALSE(wglSwapLayerBuffers(deviceContext, WGL_SWAP_MAIN_PLANE));
+    EXPECT_FALSE(wglMakeCurrent(deviceContext, context));
+    endRenderContext(window.get(), deviceContext, context);
+}
+
 TEST_F(GlxWglTest, CallsWithoutAWindowOrAFormatAreRefused) {
     EXPECT_FALSE(wglSwapLayerBuffers(nullptr, WGL_SWAP_MAIN_PLANE));
     EXPECT_EQ(GetDC(nullptr), nullptr);

@@ -1,0 +1,216 @@
+// The real XScreenSaver daemon (Debian's xscreensaver) on a private Xvfb, told to blank the
+// screen with the installed-style entry of ~/.xscreensaver: it runs the saver as its hack on its
+// own window, the saver shows the desktop from the daemon's screenshot, and it ends when the
+// daemon unblanks. XScreenSaver refuses to run as root, so the daemon runs as nobody.
+#include <gtest/gtest.h>
+
+#include "support/root_picture.h"
+#include "support/temp_config_home.h"
+#include "support/xvfb_server.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <pwd.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+constexpr int ScreenWidth = 640;
+constexpr int ScreenHeight = 480;
+// Hang detection only.
+constexpr seconds WaitLimit{30};
+constexpr const char* UnprivilegedUser = "nobody";
+
+const char* const stillWave = "REGEDIT4\n\n"
+                              "[HKEY_CURRENT_USER\\Software\\Pellmarch\\ScreenSavers\\Quorvane]\n"
+                              "\"Mode\"=dword:00000001\n"
+                              "\"enableMovement\"=dword:00000000\n";
+
+// Starts a program, as the unprivileged user when the test runs as root, with the environment
+// given and nothing else.
+pid_t startProgram(const std::vector<std::string>& command, const std::vector<std::string>& env) {
+    std::vector<std::string> full;
+    if (geteuid() == 0) {
+        const passwd* user = getpwnam(UnprivilegedUser);
+        if (user == nullptr)
+            return -1;
+        full = {"setpriv", "--reuid=" + std::to_string(user->pw_uid),
+                "--regid=" + std::to_string(user->pw_gid), "--clear-groups"};
+    }
+    full.push_back("env");
+    full.push_back("-i");
+    full.insert(full.end(), env.begin(), env.end());
+    full.insert(full.end(), command.begin(), command.end());
+    pid_t child = fork();
+    if (child == 0) {
+        std::vector<char*> argv;
+        for (std::string& word : full)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+int waitProgram(pid_t child) {
+    int status = 0;
+    const auto deadline = Clock::now() + WaitLimit;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (Clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Whether a process runs the program at path (its first argument).
+bool programRunning(const std::string& path) {
+    DIR* proc = opendir("/proc");
+    bool found = false;
+    while (dirent* entry = proc ? readdir(proc) : nullptr) {
+        std::ifstream cmdline(std::string("/proc/") + entry->d_name + "/cmdline");
+        std::string first;
+        if (std::getline(cmdline, first, '\0') && first == path) {
+            std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+            std::string pid, name, state;
+            stat >> pid >> name >> state;
+            found = found || state != "Z";
+        }
+    }
+    if (proc)
+        closedir(proc);
+    return found;
+}
+
+bool waitFor(const std::function<bool()>& condition) {
+    const auto deadline = Clock::now() + WaitLimit;
+    while (!condition()) {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(milliseconds(50));
+    }
+    return true;
+}
+
+class XScreenSaverDaemon : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.started()) << "cannot start Xvfb";
+        ASSERT_EQ(std::system("command -v xscreensaver >/dev/null"), 0)
+            << "the XScreenSaver daemon is missing: run scripts/install-deps.sh";
+        ASSERT_TRUE(setRootPicture(server.display(), [](int x, int y) {
+            return quadrantPicture(x, y, ScreenWidth, ScreenHeight);
+        }));
+        char pattern[] = "/tmp/quorvane-daemon-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        home = pattern;
+        // The daemon's user may not reach the build tree: the hack is a copy in its home.
+        hack = home + "/quorvane";
+        ASSERT_EQ(std::system(("cp '" QUORVANE_BINARY "' '" + hack + "'").c_str()), 0);
+        config.writeStore(stillWave);
+        std::ofstream(home + "/.xscreensaver")
+            << "mode:\t\tone\nselected:\t0\ntimeout:\t1:00:00\nlock:\t\tFalse\n"
+               "splash:\t\tFalse\nfade:\t\tFalse\nunfade:\t\tFalse\n"
+               "grabDesktopImages:\tTrue\n"
+               "programs:\t\\\n  GL: \"Quorvane\" "
+            << hack << " --root\t\\n\n";
+        if (geteuid() == 0) {
+            const passwd* user = getpwnam(UnprivilegedUser);
+            ASSERT_NE(user, nullptr) << "no user " << UnprivilegedUser << " to run XScreenSaver";
+            const std::string owner =
+                std::to_string(user->pw_uid) + ":" + std::to_string(user->pw_gid);
+            ASSERT_EQ(std::system(("chown -R " + owner + " '" + home + "' '" + config.path() +
+                                   "' && chmod 755 '" + home + "'")
+                                      .c_str()),
+                      0);
+        }
+        environment = {"DISPLAY=" + server.display(), "HOME=" + home,
+                       "XDG_CONFIG_HOME=" + config.path(), "PATH=/usr/bin:/bin",
+                       "LP_NUM_THREADS=2"};
+    }
+    void TearDown() override {
+        if (daemon > 0) {
+            kill(daemon, SIGTERM);
+            waitProgram(daemon);
+        }
+        std::system(("rm -rf '" + home + "'").c_str());
+    }
+    int command(const std::string& what) {
+        return waitProgram(startProgram({"xscreensaver-command", what}, environment));
+    }
+    // The colour on the screen at a point given as fractions of it.
+    Rgb screenAt(double x, double y) {
+        Display* display = XOpenDisplay(server.display().c_str());
+        Rgb colour{0, 0, 0};
+        if (display == nullptr)
+            return colour;
+        XImage* image =
+            XGetImage(display, DefaultRootWindow(display), static_cast<int>(x * ScreenWidth),
+                      static_cast<int>(y * ScreenHeight), 1, 1, AllPlanes, ZPixmap);
+        if (image != nullptr) {
+            const unsigned long pixel = XGetPixel(image, 0, 0);
+            colour = Rgb{static_cast<std::uint8_t>(pixel >> 16),
+                         static_cast<std::uint8_t>(pixel >> 8), static_cast<std::uint8_t>(pixel)};
+            XDestroyImage(image);
+        }
+        XCloseDisplay(display);
+        return colour;
+    }
+
+    XvfbServer server{ScreenWidth, ScreenHeight};
+    TempConfigHome config;
+    std::string home;
+    std::string hack;
+    std::vector<std::string> environment;
+    pid_t daemon = -1;
+};
+
+bool reddish(const Rgb& c) {
+    return c.red >= 100 && c.green <= 60 && c.blue <= 60;
+}
+bool greenish(const Rgb& c) {
+    return c.green >= 100 && c.red <= 60 && c.blue <= 60;
+}
+
+TEST_F(XScreenSaverDaemon, BlanksWithTheHackShowingTheDesktopAndEndsIt) {
+    daemon = startProgram({"xscreensaver", "-no-splash"}, environment);
+    ASSERT_GT(daemon, 0);
+    // The daemon answers once it has started; until then the command fails.
+    ASSERT_TRUE(waitFor([&] { return command("-version") == 0; })) << "the daemon did not start";
+    ASSERT_EQ(command("-activate"), 0);
+    ASSERT_TRUE(waitFor([&] { return programRunning(hack); })) << "the daemon ran no hack";
+    // The desktop's red and green quadrants, from the daemon's screenshot, on the saver window.
+    EXPECT_TRUE(waitFor([&] {
+        return reddish(screenAt(0.40, 0.42)) && greenish(screenAt(0.60, 0.42));
+    })) << "the desktop picture never showed";
+
+    ASSERT_EQ(command("-deactivate"), 0);
+    EXPECT_TRUE(waitFor([&] { return !programRunning(hack); })) << "the hack outlived the blanking";
+}
+
+} // namespace
