@@ -4,13 +4,14 @@
 //
 //   explode_run PRESET [--trails] [--frames N] [--warmup N] [--report N] [--grid XxY]
 //               [--children N]
-#include "explode_presets.h"
-
 #include "capture/capture.h"
 #include "common/screen_size.h"
+#include "config/builtin_presets.h"
+#include "config/control_ids.h"
 #include "explode/piece_list.h"
 #include "render/frame_driver.h"
 #include "render/scene.h"
+#include "settings/settings.h"
 #include "support/gl_test_context.h"
 #include "support/root_picture.h"
 
@@ -28,7 +29,7 @@
 namespace {
 
 struct Options {
-    const ExplodePreset* preset = nullptr;
+    const char* preset = nullptr;
     bool trails = false;
     long frames = 2000;
     long warmup = 300;
@@ -58,9 +59,14 @@ long liveDisplayLists() {
     return live;
 }
 
+bool isExplodePreset(int id) {
+    return id == idExplode1 || id == idExplode2 || id == idExplode3 || id == idExplode4;
+}
+
 bool parse(int argc, char** argv, Options& options) {
-    if (argc < 2 || (options.preset = findExplodePreset(argv[1])) == nullptr)
+    if (argc < 2 || !isExplodePreset(builtinPresetId(argv[1])))
         return false;
+    options.preset = argv[1];
     for (int k = 2; k < argc; ++k) {
         const std::string flag = argv[k];
         const bool hasValue = k + 1 < argc;
@@ -112,7 +118,7 @@ int main(int argc, char** argv) {
                    [width, height](int x, int y) { return quadrantPicture(x, y, width, height); });
 
     setDefaultSettings();
-    applyExplodePreset(*options.preset);
+    setBuiltinPresetSettings(builtinPresetId(options.preset));
     Settings.useTrails = options.trails ? 1 : 0;
     if (options.gridColumns != 0 || options.gridRows != 0) {
         Settings.x_div = options.gridColumns;
@@ -148,7 +154,7 @@ int main(int argc, char** argv) {
             }
         }
     };
-    std::printf("%s%s on %dx%d, grid %gx%g, %d children\n", options.preset->name,
+    std::printf("%s%s on %dx%d, grid %gx%g, %d children\n", options.preset,
                 options.trails ? " with trails" : "", screenWidth, screenHeight, Settings.x_div,
                 Settings.y_div, Settings.genChildren);
     if (options.warmup > 0)

@@ -2,17 +2,18 @@
 // explodeStep, no drawing) on a 1920 x 1080 screen at the steady piece count of each explode
 // preset, with and without trail recording; and each preset's steady and peak piece counts
 // over a long run.
-#include "explode_presets.h"
-
 #include "common/random.h"
 #include "common/screen_size.h"
+#include "config/builtin_presets.h"
 #include "explode/piece_grid.h"
 #include "explode/piece_list.h"
 #include "explode/piece_motion.h"
+#include "settings/settings.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -20,10 +21,15 @@ constexpr int WarmUpFrames = 3000;
 constexpr int CountingFrames = 200000;
 constexpr std::uint32_t BenchSeed = 1766203200u;
 
-void startPreset(const ExplodePreset& preset, bool trails) {
+// "Explode1" to "Explode4" for the benchmarks' first argument, 0 to 3.
+std::string presetName(std::int64_t index) {
+    return "Explode" + std::to_string(index + 1);
+}
+
+void startPreset(const std::string& name, bool trails) {
     pieceList.destroyAll();
     setDefaultSettings();
-    applyExplodePreset(preset);
+    setBuiltinPresetSettings(builtinPresetId(name));
     Settings.useTrails = trails ? 1 : 0;
     screenWidth = 1920;
     screenHeight = 1080;
@@ -37,8 +43,8 @@ void step() {
 }
 
 void explodeFrame(benchmark::State& state) {
-    const ExplodePreset& preset = ExplodePresets[state.range(0)];
-    startPreset(preset, state.range(1) != 0);
+    const std::string name = presetName(state.range(0));
+    startPreset(name, state.range(1) != 0);
     for (int frame = 0; frame < WarmUpFrames; ++frame)
         step();
     double pieces = 0;
@@ -46,15 +52,15 @@ void explodeFrame(benchmark::State& state) {
         step();
         pieces += static_cast<double>(pieceList.size());
     }
-    state.SetLabel(std::string(preset.name) + (state.range(1) != 0 ? " trails" : ""));
+    state.SetLabel(name + (state.range(1) != 0 ? " trails" : ""));
     state.counters["pieces"] = benchmark::Counter(pieces, benchmark::Counter::kAvgIterations);
     pieceList.destroyAll();
 }
 
 void pieceCounts(benchmark::State& state) {
-    const ExplodePreset& preset = ExplodePresets[state.range(0)];
+    const std::string name = presetName(state.range(0));
     for (auto _ : state) {
-        startPreset(preset, false);
+        startPreset(name, false);
         double sum = 0;
         std::size_t peak = 0;
         for (int frame = 0; frame < CountingFrames; ++frame) {
@@ -65,7 +71,7 @@ void pieceCounts(benchmark::State& state) {
         state.counters["steady"] = sum / CountingFrames;
         state.counters["peak"] = static_cast<double>(peak);
     }
-    state.SetLabel(preset.name);
+    state.SetLabel(name);
     pieceList.destroyAll();
 }
 

@@ -8,6 +8,8 @@
 //                 [--compare-arrays]
 #include "capture/capture.h"
 #include "common/screen_size.h"
+#include "config/builtin_presets.h"
+#include "config/control_ids.h"
 #include "platform/gdi/gdi.h"
 #include "render/camera_motion.h"
 #include "render/frame_driver.h"
@@ -34,42 +36,6 @@ using Clock = std::chrono::steady_clock;
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-struct WavePreset {
-    const char* name;
-    float xDiv, yDiv;
-    int mode;
-    float amplitude, frequency1, frequency2;
-    float motion[8]; // rotX0 rotX1 rotY0 rotY1 rotZ0 rotZ1 zoom0 zoom1
-};
-
-// The configuration dialog's wave presets.
-const WavePreset Presets[] = {
-    {"Wave1", 80, 60, 1, 50, 30, 30, {10, 30, 10, 25, 45, 20, 25, 20}},
-    {"Wave2", 80, 60, 2, 80, 30, 30, {0, 0, 0, 0, 0, 0, 13, 0}},
-    {"Wave3", 100, 80, 3, 50, 30, 30, {0, 0, 0, 0, 3600, 100, 14, 0}},
-    {"Wave4", 80, 60, 3, 20, 20, 30, {10, 30, 10, 25, 45, 20, 25, 20}},
-};
-
-bool applyPreset(const std::string& name) {
-    for (const WavePreset& p : Presets) {
-        if (name != p.name)
-            continue;
-        Settings.x_div = p.xDiv;
-        Settings.y_div = p.yDiv;
-        Settings.Mode = p.mode;
-        Settings.xyAmplitude = p.amplitude;
-        Settings.xyFrequency1 = p.frequency1;
-        Settings.xyFrequency2 = p.frequency2;
-        Settings.enableMovement = 1;
-        float* motion[8] = {&Settings.rotX0, &Settings.rotX1, &Settings.rotY0, &Settings.rotY1,
-                            &Settings.rotZ0, &Settings.rotZ1, &Settings.zoom0, &Settings.zoom1};
-        for (int k = 0; k < 8; ++k)
-            *motion[k] = p.motion[k];
-        return true;
-    }
-    return false;
 }
 
 // The quads of the mesh as indices, for glDrawElements.
@@ -163,6 +129,10 @@ struct RunnerOptions {
     std::string preset = "Wave1";
 };
 
+bool isWavePreset(int id) {
+    return id == idWave1 || id == idWave2 || id == idWave3 || id == idWave4;
+}
+
 // Reads the command line into options and the texture size into the Settings; false, having
 // said why, for anything it cannot use.
 bool parseArguments(int argc, char** argv, RunnerOptions& options) {
@@ -183,10 +153,12 @@ bool parseArguments(int argc, char** argv, RunnerOptions& options) {
             return false;
         }
     }
-    if (!applyPreset(options.preset)) {
+    const int presetId = builtinPresetId(options.preset);
+    if (!isWavePreset(presetId)) {
         std::fprintf(stderr, "wave_frame_rate: no preset \"%s\"\n", options.preset.c_str());
         return false;
     }
+    setBuiltinPresetSettings(presetId);
     return true;
 }
 

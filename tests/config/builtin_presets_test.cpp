@@ -17,136 +17,64 @@ void setUnusualValues(SettingsRecord& record) {
                             1024, 2048, 1,  0,  91, 92, 93, 94, 95, 96, 97, 98};
 }
 
+using Values = std::map<std::string, double>;
+
 struct PresetCase {
     const char* name;
     int id;
-    std::map<std::string, double> sets; // by registry value name; the rest stay as they were
+    Values sets; // by registry value name; the rest stay as they were
 };
 
 void PrintTo(const PresetCase& testCase, std::ostream* out) {
     *out << testCase.name;
 }
 
-const std::map<std::string, double> movementOn = {{"enableMovement", 1}};
+// The camera motion every preset sets, with enableMovement on.
+struct Motion {
+    double rotX0, rotX1, rotY0, rotY1, rotZ0, rotZ1, zoom0, zoom1;
+};
 
-std::map<std::string, double> with(std::map<std::string, double> values) {
-    values.insert(movementOn.begin(), movementOn.end());
+Values withMotion(Values values, const Motion& m) {
+    values.insert({{"enableMovement", 1},
+                   {"rotX0", m.rotX0},
+                   {"rotX1", m.rotX1},
+                   {"rotY0", m.rotY0},
+                   {"rotY1", m.rotY1},
+                   {"rotZ0", m.rotZ0},
+                   {"rotZ1", m.rotZ1},
+                   {"zoom0", m.zoom0},
+                   {"zoom1", m.zoom1}});
     return values;
 }
 
+Values explode(double xDiv, double yDiv, double genChildren, const Motion& motion) {
+    return withMotion({{"x_div", xDiv}, {"y_div", yDiv}, {"Mode", 0}, {"genChildren", genChildren}},
+                      motion);
+}
+
+Values wave(double xDiv, double yDiv, double mode, double xyAmplitude, double xyFrequency1,
+            double xyFrequency2, const Motion& motion) {
+    return withMotion({{"x_div", xDiv},
+                       {"y_div", yDiv},
+                       {"Mode", mode},
+                       {"xyAmplitude", xyAmplitude},
+                       {"xyFrequency1", xyFrequency1},
+                       {"xyFrequency2", xyFrequency2}},
+                      motion);
+}
+
+// Motion: rotX0 rotX1 rotY0 rotY1 rotZ0 rotZ1 zoom0 zoom1.
 const PresetCase presetCases[] = {
-    {"Explode1", idExplode1,
-     with({{"x_div", 30},
-           {"y_div", 25},
-           {"Mode", 0},
-           {"genChildren", 2},
-           {"rotX0", 45},
-           {"rotX1", 30},
-           {"rotY0", 45},
-           {"rotY1", 25},
-           {"rotZ0", 45},
-           {"rotZ1", 20},
-           {"zoom0", 3},
-           {"zoom1", 0}})},
-    {"Explode2", idExplode2,
-     with({{"x_div", 5},
-           {"y_div", 35},
-           {"Mode", 0},
-           {"genChildren", 2},
-           {"rotX0", 30},
-           {"rotX1", 30},
-           {"rotY0", 30},
-           {"rotY1", 50},
-           {"rotZ0", 60},
-           {"rotZ1", 20},
-           {"zoom0", 4},
-           {"zoom1", 0}})},
-    {"Explode3", idExplode3,
-     with({{"x_div", 40},
-           {"y_div", 5},
-           {"Mode", 0},
-           {"genChildren", 2},
-           {"rotX0", 0},
-           {"rotX1", 0},
-           {"rotY0", 360},
-           {"rotY1", 30},
-           {"rotZ0", 0},
-           {"rotZ1", 0},
-           {"zoom0", 5},
-           {"zoom1", 0}})},
-    {"Explode4", idExplode4,
-     with({{"x_div", 5},
-           {"y_div", 5},
-           {"Mode", 0},
-           {"genChildren", 4},
-           {"rotX0", 0},
-           {"rotX1", 0},
-           {"rotY0", 30},
-           {"rotY1", 30},
-           {"rotZ0", 20},
-           {"rotZ1", 10},
-           {"zoom0", 5},
-           {"zoom1", 0}})},
-    {"Wave1", idWave1,
-     with({{"x_div", 80},
-           {"y_div", 60},
-           {"Mode", 1},
-           {"xyAmplitude", 50},
-           {"xyFrequency1", 30},
-           {"xyFrequency2", 30},
-           {"rotX0", 10},
-           {"rotX1", 30},
-           {"rotY0", 10},
-           {"rotY1", 25},
-           {"rotZ0", 45},
-           {"rotZ1", 20},
-           {"zoom0", 25},
-           {"zoom1", 20}})},
-    {"Wave2", idWave2,
-     with({{"x_div", 80},
-           {"y_div", 60},
-           {"Mode", 2},
-           {"xyAmplitude", 80},
-           {"xyFrequency1", 30},
-           {"xyFrequency2", 30},
-           {"rotX0", 0},
-           {"rotX1", 0},
-           {"rotY0", 0},
-           {"rotY1", 0},
-           {"rotZ0", 0},
-           {"rotZ1", 0},
-           {"zoom0", 13},
-           {"zoom1", 0}})},
-    {"Wave3", idWave3,
-     with({{"x_div", 100},
-           {"y_div", 80},
-           {"Mode", 3},
-           {"xyAmplitude", 50},
-           {"xyFrequency1", 30},
-           {"xyFrequency2", 30},
-           {"rotX0", 0},
-           {"rotX1", 0},
-           {"rotY0", 0},
-           {"rotY1", 0},
-           {"rotZ0", 3600},
-           {"rotZ1", 100},
-           {"zoom0", 14},
-           {"zoom1", 0}})},
-    {"Wave4", idWave4,
-     with({{"x_div", 80},
-           {"y_div", 60},
-           {"Mode", 3},
-           {"xyAmplitude", 20},
-           {"xyFrequency1", 20},
-           {"xyFrequency2", 30},
-           {"rotX0", 10},
-           {"rotX1", 30},
-           {"rotY0", 10},
-           {"rotY1", 25},
-           {"rotZ0", 45},
-           {"rotZ1", 20},
-           {"zoom0", 25},
-           {"zoom1", 20}})},
+    // explode(x_div, y_div, genChildren, motion)
+    {"Explode1", idExplode1, explode(30, 25, 2, {45, 30, 45, 25, 45, 20, 3, 0})},
+    {"Explode2", idExplode2, explode(5, 35, 2, {30, 30, 30, 50, 60, 20, 4, 0})},
+    {"Explode3", idExplode3, explode(40, 5, 2, {0, 0, 360, 30, 0, 0, 5, 0})},
+    {"Explode4", idExplode4, explode(5, 5, 4, {0, 0, 30, 30, 20, 10, 5, 0})},
+    // wave(x_div, y_div, Mode, xyAmplitude, xyFrequency1, xyFrequency2, motion)
+    {"Wave1", idWave1, wave(80, 60, 1, 50, 30, 30, {10, 30, 10, 25, 45, 20, 25, 20})},
+    {"Wave2", idWave2, wave(80, 60, 2, 80, 30, 30, {0, 0, 0, 0, 0, 0, 13, 0})},
+    {"Wave3", idWave3, wave(100, 80, 3, 50, 30, 30, {0, 0, 0, 0, 3600, 100, 14, 0})},
+    {"Wave4", idWave4, wave(80, 60, 3, 20, 20, 30, {10, 30, 10, 25, 45, 20, 25, 20})},
 };
 
 double fieldValue(SettingsRecord& record, const SettingField& field) {
