@@ -58,3 +58,7 @@ for shot in "wall 1 0" "flying 150 0" "trails 150 1"; do
     "$binary" "$shot_frames" "$out/explode-$name.png"
 done
 echo "The explode effect: $out/explode-wall.png, $out/explode-flying.png, $out/explode-trails.png"
+
+# The configuration dialog and its About box, drawn by the real widgets.
+QT_QPA_PLATFORM=offscreen build/default/tests/platform/dialogs/render_dialog_pictures "$out"
+echo "The configuration dialog: $out/config-dialog.png and $out/about-box.png"
