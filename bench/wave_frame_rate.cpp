@@ -7,11 +7,11 @@
 // wave_frame_rate [--preset Wave1|Wave2|Wave3|Wave4] [--frames N] [--texture WxH]
 //                 [--compare-arrays]
 #include "capture/capture.h"
-#include "common/screen_size.h"
 #include "config/builtin_presets.h"
 #include "config/control_ids.h"
 #include "platform/gdi/gdi.h"
 #include "render/camera_motion.h"
+#include "render/camera_transform.h"
 #include "render/frame_driver.h"
 #include "render/scene.h"
 #include "settings/settings.h"
@@ -69,16 +69,7 @@ void drawWaveMeshArrays(const std::vector<GLuint>& indices) {
 // drawFrame's steps with the mesh drawn from vertex arrays.
 void drawFrameWithArrays(const std::vector<GLuint>& indices) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glPushMatrix();
-    const CameraTransform& c = cameraTransform;
-    glTranslatef(c.translation.x, c.translation.y, c.translation.z);
-    glRotatef(c.rotation.x, 1, 0, 0);
-    glRotatef(c.rotation.y, 0, 1, 0);
-    glRotatef(c.rotation.z, 0, 0, 1);
-    glScalef(c.scale, c.scale, c.scale);
-    glTranslatef(-static_cast<float>(screenWidth) * 0.5f, -static_cast<float>(screenHeight) * 0.5f,
-                 0);
-    glColor4f(1, 1, 1, 1);
+    pushCameraTransform();
     drawWaveMeshArrays(indices);
     updateWaveHeights();
     if (Settings.enableMovement != 0)
