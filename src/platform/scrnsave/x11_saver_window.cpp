@@ -5,6 +5,7 @@
 #include "platform/scrnsave/x11_saver_window.h"
 
 #include "platform/x11/x11_error_trap.h"
+#include "platform/x11/x11_geometry.h"
 
 #include <X11/Xatom.h>
 
@@ -17,17 +18,6 @@ namespace {
 
 constexpr int kGrabAttempts = 20;
 constexpr std::chrono::milliseconds kGrabRetryDelay{10};
-
-bool x11WindowSize(Display* display, Window window, int* width, int* height) {
-    X11ErrorTrap trap(display);
-    XWindowAttributes attributes{};
-    const Status status = XGetWindowAttributes(display, window, &attributes);
-    if (trap.check() != 0 || status == 0)
-        return false;
-    *width = attributes.width;
-    *height = attributes.height;
-    return true;
-}
 
 // A child of the root carrying __SWM_VROOT, as virtual-root window managers make; 0 when none.
 Window x11FindVirtualRoot(Display* display) {

@@ -8,6 +8,7 @@
 #include "platform/wgl/glx_swap_record.h"
 #include "platform/wgl/wgl.h"
 #include "platform/x11/x11_error_trap.h"
+#include "platform/x11/x11_geometry.h"
 
 #include <GL/gl.h>
 
@@ -52,15 +53,8 @@ void glxRecordFrame(const PlatformDeviceContext* deviceContext) {
 // and Mesa's software driver reads a garbage size for a drawable that is gone, then draws a frame
 // of that size, which can take the best part of a second.
 bool glxDrawableAlive(const PlatformDeviceContext* deviceContext) {
-    Window root = 0;
-    int x = 0;
-    int y = 0;
-    unsigned int width = 0;
-    unsigned int height = 0;
-    unsigned int border = 0;
-    unsigned int depth = 0;
-    return XGetGeometry(deviceContext->display, deviceContext->drawable, &root, &x, &y, &width,
-                        &height, &border, &depth) != 0;
+    X11Geometry geometry;
+    return x11GetGeometry(deviceContext->display, deviceContext->drawable, geometry);
 }
 
 // Makes no context current on the lost drawable: the rest of the run's OpenGL calls do nothing.

@@ -6,6 +6,7 @@
 
 #include "platform/wgl/wgl.h"
 #include "platform/x11/x11_error_trap.h"
+#include "platform/x11/x11_geometry.h"
 
 GlxTargetWindow::GlxTargetWindow(std::string display, unsigned long window)
     : displayName(std::move(display)), xWindow(window) {}
@@ -18,17 +19,6 @@ namespace {
 
 GlxTargetWindow* glxTarget(HWND window) {
     return dynamic_cast<GlxTargetWindow*>(window);
-}
-
-bool glxReadSize(Display* display, Window window, int* width, int* height) {
-    X11ErrorTrap trap(display);
-    XWindowAttributes attributes{};
-    const Status status = XGetWindowAttributes(display, window, &attributes);
-    if (trap.check() != 0 || status == 0)
-        return false;
-    *width = attributes.width;
-    *height = attributes.height;
-    return true;
 }
 
 } // namespace
@@ -44,7 +34,7 @@ HDC GetDC(HWND window) {
         return nullptr;
     int width = 0;
     int height = 0;
-    if (!glxReadSize(display, target->xWindow, &width, &height)) {
+    if (!x11WindowSize(display, target->xWindow, &width, &height)) {
         XCloseDisplay(display);
         return nullptr;
     }
@@ -77,13 +67,13 @@ BOOL GetClientRect(HWND window, RECT* rectangle) {
     int width = 0;
     int height = 0;
     if (target->deviceContext != nullptr) {
-        if (!glxReadSize(target->deviceContext->display, target->xWindow, &width, &height))
+        if (!x11WindowSize(target->deviceContext->display, target->xWindow, &width, &height))
             return FALSE;
     } else {
         Display* display = x11OpenDisplay(target->displayName.c_str());
         if (display == nullptr)
             return FALSE;
-        const bool measured = glxReadSize(display, target->xWindow, &width, &height);
+        const bool measured = x11WindowSize(display, target->xWindow, &width, &height);
         XCloseDisplay(display);
         if (!measured)
             return FALSE;

@@ -4,6 +4,7 @@
 #include "platform/xscreensaver/x11_screenshot.h"
 
 #include "platform/x11/x11_error_trap.h"
+#include "platform/x11/x11_geometry.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -109,19 +110,15 @@ bool x11ReadScreenshot(Display* display, Window window, RgbPicture& picture) {
     if (pixmap == None)
         return false;
     X11ErrorTrap trap(display);
-    Window root = 0;
-    int x = 0;
-    int y = 0;
-    unsigned int width = 0;
-    unsigned int height = 0;
-    unsigned int border = 0;
-    unsigned int depth = 0;
-    if (!XGetGeometry(display, pixmap, &root, &x, &y, &width, &height, &border, &depth) ||
-        trap.check() != 0 || !pictureSizeAllowed(width, height))
+    X11Geometry geometry;
+    if (!x11GetGeometry(display, pixmap, geometry) || trap.check() != 0 ||
+        !pictureSizeAllowed(geometry.width, geometry.height))
         return false;
+    const unsigned int width = geometry.width;
+    const unsigned int height = geometry.height;
     XVisualInfo visual;
-    if (!XMatchVisualInfo(display, screenOfRoot(display, root), static_cast<int>(depth), TrueColor,
-                          &visual))
+    if (!XMatchVisualInfo(display, screenOfRoot(display, geometry.root),
+                          static_cast<int>(geometry.depth), TrueColor, &visual))
         return false;
     auto destroyImage = [](XImage* image) { XDestroyImage(image); };
     std::unique_ptr<XImage, decltype(destroyImage)> image(
