@@ -11,7 +11,9 @@
 #include <QWidget>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -102,9 +104,9 @@ class AboutBoxOpener : public ConfigDialogTest {
   protected:
     void SetUp() override {
         ConfigDialogTest::SetUp();
-        const std::string bin = configHome_ + "/bin";
+        const std::string bin = configHome.path() + "/bin";
         std::filesystem::create_directory(bin);
-        record_ = configHome_ + "/opened";
+        record_ = configHome.path() + "/opened";
         std::ofstream opener(bin + "/xdg-open");
         opener << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << record_ << ".part'\nmv '"
                << record_ << ".part' '" << record_ << "'\n";
@@ -114,10 +116,7 @@ class AboutBoxOpener : public ConfigDialogTest {
         savedPath_ = path != nullptr ? path : "";
         setenv("PATH", (bin + ":" + savedPath_).c_str(), 1);
     }
-    void TearDown() override {
-        setenv("PATH", savedPath_.c_str(), 1);
-        ConfigDialogTest::TearDown();
-    }
+    void TearDown() override { setenv("PATH", savedPath_.c_str(), 1); }
 
     std::string waitForRecord() const {
         for (int attempt = 0; attempt < 500 && !std::filesystem::exists(record_); ++attempt) {
@@ -164,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Links, AboutBoxLink, ::testing::ValuesIn(linkCases),
 TEST_F(ConfigDialogTest, LinkWithoutAnOpenerChangesNothing) {
     const char* path = std::getenv("PATH");
     const std::string savedPath = path != nullptr ? path : "";
-    setenv("PATH", configHome_.c_str(), 1);
+    setenv("PATH", configHome.path().c_str(), 1);
     const INT_PTR result = runDialog(aboutDialogId, aboutDialogProc, [](HWND about) {
         click(about, idWebLink);
         click(about, idMailLink);

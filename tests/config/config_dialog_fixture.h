@@ -8,14 +8,11 @@
 #include "dialog_driver.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
+#include "support/temp_config_home.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 inline INT_PTR configProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -25,17 +22,11 @@ inline INT_PTR configProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 class ConfigDialogTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char folder[] = "/tmp/quorvane-config-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        configHome_ = folder;
-        setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
         ensureTestApplication();
         OffsetX = 0;
         OffsetY = 0;
         setDefaultSettings();
     }
-
-    void TearDown() override { std::filesystem::remove_all(configHome_); }
 
     // Stores the defaults changed by change, as a saver run would have left them.
     void storeSettings(const std::function<void(SettingsRecord&)>& change) {
@@ -54,18 +45,13 @@ class ConfigDialogTest : public ::testing::Test {
         return stored;
     }
 
-    std::string storeFileText() const {
-        std::ifstream file(configHome_ + "/quorvane/settings.reg", std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
+    std::string storeFileText() const { return configHome.readStore().value_or(""); }
 
     INT_PTR runConfigDialog(const std::function<void(HWND)>& drive) {
         return runDialog(configDialogId, configProcedure, drive);
     }
 
-    std::string configHome_;
+    TempConfigHome configHome;
 };
 
 inline bool isChecked(HWND dialog, int id) {

@@ -10,12 +10,13 @@
 #include "platform/wgl/glx_window.h"
 #include "render/frame_driver.h"
 #include "saver/screen_saver.h"
+#include "support/temp_config_home.h"
+#include "support/x11_test_window.h"
 
 #include <X11/Xlib.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -30,32 +31,10 @@ constexpr auto kStartLimit = std::chrono::seconds(20);
 class ScreenSaverProcTest : public testing::Test {
   protected:
     void SetUp() override {
-        char configTemplate[] = "/tmp/quorvane-saver-test-XXXXXX";
-        ASSERT_NE(mkdtemp(configTemplate), nullptr);
-        configHome = configTemplate;
-        setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
-        const char* name = std::getenv("DISPLAY");
-        ASSERT_TRUE(name != nullptr && *name != '\0')
-            << "no X display: set DISPLAY (scripts/with-display.sh starts an Xvfb)";
-        display = XOpenDisplay(name);
-        ASSERT_NE(display, nullptr) << "cannot open X display " << name;
-        XSetWindowAttributes attributes{};
-        attributes.override_redirect = True;
-        xWindow = XCreateWindow(display, DefaultRootWindow(display), 0, 0, kWindowWidth,
-                                kWindowHeight, 0, CopyFromParent, InputOutput, CopyFromParent,
-                                CWOverrideRedirect, &attributes);
-        XMapWindow(display, xWindow);
-        XSync(display, False);
+        ASSERT_TRUE(testWindow.open(kWindowWidth, kWindowHeight));
+        display = testWindow.display();
+        xWindow = testWindow.window();
         glxResetSwapRecord();
-    }
-
-    void TearDown() override {
-        if (display != nullptr) {
-            XDestroyWindow(display, xWindow);
-            XCloseDisplay(display);
-        }
-        if (!configHome.empty())
-            std::system(("rm -rf '" + configHome + "'").c_str());
     }
 
     std::unique_ptr<GlxTargetWindow> openWindow() {
@@ -88,7 +67,8 @@ class ScreenSaverProcTest : public testing::Test {
         EXPECT_EQ(pieceList.size(), 0u);
     }
 
-    std::string configHome;
+    TempConfigHome configHome;
+    X11TestWindow testWindow;
     Display* display = nullptr;
     Window xWindow = 0;
 };

@@ -7,13 +7,13 @@
 #include "platform/wgl/wgl.h"
 #include "render/pixel_format.h"
 #include "render/render_context.h"
+#include "support/x11_test_window.h"
 
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -33,18 +33,9 @@ int attribute(Display* display, GLXFBConfig config, int name) {
 class GlxWglTest : public testing::Test {
   protected:
     void SetUp() override {
-        const char* name = std::getenv("DISPLAY");
-        ASSERT_TRUE(name != nullptr && *name != '\0')
-            << "no X display: set DISPLAY (scripts/with-display.sh starts an Xvfb)";
-        display = XOpenDisplay(name);
-        ASSERT_NE(display, nullptr) << "cannot open X display " << name;
-        XSetWindowAttributes attributes{};
-        attributes.override_redirect = True;
-        xWindow = XCreateWindow(display, DefaultRootWindow(display), 0, 0, kWindowWidth,
-                                kWindowHeight, 0, CopyFromParent, InputOutput, CopyFromParent,
-                                CWOverrideRedirect, &attributes);
-        XMapWindow(display, xWindow);
-        XSync(display, False);
+        ASSERT_TRUE(testWindow.open(kWindowWidth, kWindowHeight));
+        display = testWindow.display();
+        xWindow = testWindow.window();
         window = std::make_unique<GlxTargetWindow>(DisplayString(display), xWindow);
         glxResetSwapRecord();
     }
@@ -52,12 +43,9 @@ class GlxWglTest : public testing::Test {
     void TearDown() override {
         window.reset();
         glxResetSwapRecord();
-        if (display != nullptr) {
-            XDestroyWindow(display, xWindow);
-            XCloseDisplay(display);
-        }
     }
 
+    X11TestWindow testWindow;
     Display* display = nullptr;
     Window xWindow = 0;
     std::unique_ptr<GlxTargetWindow> window;
