@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/gl_test_context.h"
-#include "support/root_picture.h"
+#include "support/quadrant_desktop.h"
 #include "support/xvfb_server.h"
 
 #include <GL/gl.h>
@@ -36,10 +36,7 @@ std::ostream& operator<<(std::ostream& out, const Bgr& p) {
 class CaptureTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(server.started()) << "cannot start Xvfb";
-        ASSERT_TRUE(setRootPicture(server.display(), [](int x, int y) {
-            return quadrantPicture(x, y, ScreenWidth, ScreenHeight);
-        })) << "cannot set the root window's picture";
+        ASSERT_TRUE(showQuadrantPicture(server, ScreenWidth, ScreenHeight));
         setenv("DISPLAY", server.display().c_str(), 1);
         setDefaultSettings();
     }

@@ -6,7 +6,7 @@
 #include "e2e/png_picture.h"
 #include "e2e/saver_process.h"
 #include "e2e/x11_watch.h"
-#include "support/root_picture.h"
+#include "support/quadrant_desktop.h"
 #include "support/temp_config_home.h"
 #include "support/xvfb_server.h"
 
@@ -41,10 +41,7 @@ const char* const stillWall = "REGEDIT4\n\n"
 class DesktopCommands : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(server.started()) << "cannot start Xvfb";
-        ASSERT_TRUE(setRootPicture(server.display(), [](int x, int y) {
-            return quadrantPicture(x, y, ScreenWidth, ScreenHeight);
-        }));
+        ASSERT_TRUE(showQuadrantPicture(server, ScreenWidth, ScreenHeight));
         config.writeStore(stillWall);
         char pattern[] = "/tmp/quorvane-desktop-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);

@@ -4,7 +4,7 @@
 
 #include "platform/pictures/picture_file.h"
 
-#include "support/root_picture.h"
+#include "support/quadrant_desktop.h"
 #include "support/temp_config_home.h"
 #include "support/xvfb_server.h"
 
@@ -22,10 +22,7 @@ const double PixelsPerUnit = (ScreenHeight / 2.0) / (300.0 * std::tan(60.0 * M_P
 class WaveRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(server.started()) << "cannot start Xvfb";
-        ASSERT_TRUE(setRootPicture(server.display(), [](int x, int y) {
-            return quadrantPicture(x, y, ScreenWidth, ScreenHeight);
-        }));
+        ASSERT_TRUE(showQuadrantPicture(server, ScreenWidth, ScreenHeight));
         setenv("DISPLAY", server.display().c_str(), 1);
     }
 

@@ -4,6 +4,7 @@
 // daemon unblanks. XScreenSaver refuses to run as root, so the daemon runs as nobody.
 #include <gtest/gtest.h>
 
+#include "support/quadrant_desktop.h"
 #include "support/root_picture.h"
 #include "support/temp_config_home.h"
 #include "support/xvfb_server.h"
@@ -120,12 +121,9 @@ bool waitFor(const std::function<bool()>& condition) {
 class XScreenSaverDaemon : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(server.started()) << "cannot start Xvfb";
         ASSERT_EQ(std::system("command -v xscreensaver >/dev/null"), 0)
             << "the XScreenSaver daemon is missing: run scripts/install-deps.sh";
-        ASSERT_TRUE(setRootPicture(server.display(), [](int x, int y) {
-            return quadrantPicture(x, y, ScreenWidth, ScreenHeight);
-        }));
+        ASSERT_TRUE(showQuadrantPicture(server, ScreenWidth, ScreenHeight));
         char pattern[] = "/tmp/quorvane-daemon-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         home = pattern;

@@ -6,6 +6,7 @@
 
 #include "e2e/png_picture.h"
 #include "e2e/saver_process.h"
+#include "support/quadrant_desktop.h"
 #include "support/root_picture.h"
 #include "support/temp_config_home.h"
 #include "support/xvfb_server.h"
@@ -92,10 +93,7 @@ void writePng(const std::string& path, int width, int height, Rgb left, Rgb righ
 class XScreenSaverHost : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(server.started()) << "cannot start Xvfb";
-        ASSERT_TRUE(setRootPicture(server.display(), [](int x, int y) {
-            return quadrantPicture(x, y, ScreenWidth, ScreenHeight);
-        }));
+        ASSERT_TRUE(showQuadrantPicture(server, ScreenWidth, ScreenHeight));
         display = XOpenDisplay(server.display().c_str());
         ASSERT_NE(display, nullptr);
         char pattern[] = "/tmp/quorvane-host-XXXXXX";

@@ -8,6 +8,7 @@
 
 #include "explode_fixture.h"
 #include "support/gl_test_context.h"
+#include "support/quadrant_desktop.h"
 #include "support/root_picture.h"
 #include "support/xvfb_server.h"
 
@@ -88,10 +89,7 @@ class ExplodePictureTest : public ::testing::Test {
   protected:
     void SetUp() override {
         server = std::make_unique<XvfbServer>(ScreenWidth, ScreenHeight);
-        ASSERT_TRUE(server->started()) << "a private Xvfb could not be started";
-        ASSERT_TRUE(setRootPicture(server->display(), [](int x, int y) {
-            return quadrantAt(x, y);
-        })) << "the root picture could not be set";
+        ASSERT_TRUE(showQuadrantPicture(*server, ScreenWidth, ScreenHeight));
         if (const char* display = std::getenv("DISPLAY"))
             savedDisplay = display;
         setenv("DISPLAY", server->display().c_str(), 1);

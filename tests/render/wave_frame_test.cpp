@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "support/gl_test_context.h"
-#include "support/root_picture.h"
+#include "support/quadrant_desktop.h"
 #include "support/xvfb_server.h"
 
 #include <cmath>
@@ -40,10 +40,7 @@ struct Pixel {
 class WaveFrameTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(server.started()) << "cannot start Xvfb";
-        ASSERT_TRUE(setRootPicture(server.display(), [](int x, int y) {
-            return quadrantPicture(x, y, ScreenWidth, ScreenHeight);
-        })) << "cannot set the root window's picture";
+        ASSERT_TRUE(showQuadrantPicture(server, ScreenWidth, ScreenHeight));
         setenv("DISPLAY", server.display().c_str(), 1);
         setDefaultSettings();
         Settings.Mode = 1;
