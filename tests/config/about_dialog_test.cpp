@@ -3,6 +3,7 @@
 #include "config/about_addresses.h"
 #include "config/about_dialog.h"
 #include "config_dialog_fixture.h"
+#include "support/file_bytes.h"
 
 #include <QApplication>
 #include <QImage>
@@ -10,13 +11,10 @@
 #include <QTest>
 #include <QWidget>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <thread>
 
 namespace {
 struct CloseWay {
@@ -118,15 +116,7 @@ class AboutBoxOpener : public ConfigDialogTest {
     }
     void TearDown() override { setenv("PATH", savedPath_.c_str(), 1); }
 
-    std::string waitForRecord() const {
-        for (int attempt = 0; attempt < 500 && !std::filesystem::exists(record_); ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        std::ifstream file(record_);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
+    std::string waitForRecord() const { return waitForFileBytes(record_); }
 
     std::string record_;
     std::string savedPath_;

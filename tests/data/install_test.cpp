@@ -2,23 +2,16 @@
 // XScreenSaver look for it, and the hack is the installed binary under its config file's name.
 #include <gtest/gtest.h>
 
+#include "support/file_bytes.h"
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string resolved(const std::string& path) {
     char buffer[PATH_MAX];
@@ -39,7 +32,7 @@ class StagedInstall : public ::testing::Test {
         std::string command = "rm -rf '" + stage + "' '" + stage + ".log'";
         EXPECT_EQ(std::system(command.c_str()), 0);
     }
-    void SetUp() override { ASSERT_EQ(installStatus, 0) << readText(stage + ".log"); }
+    void SetUp() override { ASSERT_EQ(installStatus, 0) << readFileBytes(stage + ".log"); }
     static std::string staged(const std::string& path) { return stage + path; }
 
     static std::string stage;
@@ -85,19 +78,20 @@ TEST_F(StagedInstall, HackIsTheInstalledBinaryThroughARelativeLink) {
 
 TEST_F(StagedInstall, ConfigFileIsNamedForTheHack) {
     // XScreenSaver finds a hack's config file by the basename of its command.
-    std::string xml = readText(staged("/usr/share/xscreensaver/config/quorvane.xml"));
+    std::string xml = readFileBytes(staged("/usr/share/xscreensaver/config/quorvane.xml"));
     EXPECT_NE(xml.find("<screensaver name=\"quorvane\""), std::string::npos);
     EXPECT_NE(xml.find("<command arg=\"--root\"/>"), std::string::npos);
     EXPECT_NE(xml.find("quorvane --configure"), std::string::npos);
 }
 
 TEST_F(StagedInstall, DesktopEntriesStartTheDialogAndTheHack) {
-    std::string dialog = readText(staged("/usr/share/applications/quorvane.desktop"));
+    std::string dialog = readFileBytes(staged("/usr/share/applications/quorvane.desktop"));
     EXPECT_NE(dialog.find("\nExec=quorvane --configure\n"), std::string::npos);
     EXPECT_NE(dialog.find("\nCategories=Settings;DesktopSettings;\n"), std::string::npos);
     EXPECT_NE(dialog.find("\nIcon=quorvane\n"), std::string::npos);
 
-    std::string hack = readText(staged("/usr/share/applications/screensavers/quorvane.desktop"));
+    std::string hack =
+        readFileBytes(staged("/usr/share/applications/screensavers/quorvane.desktop"));
     EXPECT_NE(hack.find("\nExec=" QUORVANE_XSCREENSAVER_DIR "/quorvane --root\n"),
               std::string::npos);
     EXPECT_NE(hack.find("\nTryExec=" QUORVANE_XSCREENSAVER_DIR "/quorvane\n"), std::string::npos);

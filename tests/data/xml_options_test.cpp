@@ -2,11 +2,11 @@
 // build from the file (each option at its low, high and default values) is one the saver
 // accepts, and each option is one that --help lists.
 #include "platform/scrnsave/command_line.h"
+#include "support/file_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -15,15 +15,8 @@
 
 namespace {
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string configText() {
-    return readText(QUORVANE_SOURCE_DIR "/data/quorvane.xml");
+    return readFileBytes(QUORVANE_SOURCE_DIR "/data/quorvane.xml");
 }
 
 struct Element {

@@ -6,6 +6,7 @@
 #include "e2e/png_picture.h"
 #include "e2e/saver_process.h"
 #include "e2e/x11_watch.h"
+#include "support/file_bytes.h"
 #include "support/quadrant_desktop.h"
 #include "support/temp_config_home.h"
 #include "support/xvfb_server.h"
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -129,13 +129,6 @@ TEST_F(DesktopCommands, APauseDoesNotHoldUpTheEnd) {
     XCloseDisplay(display);
 }
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST_F(DesktopCommands, RegisterAddsTheHackOnceAndSaysSo) {
     const std::string file = home + "/.xscreensaver";
     const std::string before = "timeout:\t0:10:00\n"
@@ -148,7 +141,7 @@ TEST_F(DesktopCommands, RegisterAddsTheHackOnceAndSaysSo) {
     SaverProcess first({"--register-xscreensaver"}, environment());
     ASSERT_TRUE(first.waitForExit(RunLimit));
     EXPECT_EQ(first.exitCode(), 0) << first.errorOutput();
-    const std::string after = readText(file);
+    const std::string after = readFileBytes(file);
     EXPECT_NE(after.find("  GL: \"Quorvane\" quorvane --root"), std::string::npos) << after;
     EXPECT_EQ(after.substr(0, 20), before.substr(0, 20));
     EXPECT_EQ(after.substr(after.size() - 22), before.substr(before.size() - 22));
@@ -157,7 +150,7 @@ TEST_F(DesktopCommands, RegisterAddsTheHackOnceAndSaysSo) {
     ASSERT_TRUE(second.waitForExit(RunLimit));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_NE(second.standardOutput().find("already"), std::string::npos);
-    EXPECT_EQ(readText(file), after);
+    EXPECT_EQ(readFileBytes(file), after);
 }
 
 TEST_F(DesktopCommands, RegisterWithoutAFileFailsAndSaysWhatToDo) {

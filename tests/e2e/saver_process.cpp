@@ -1,14 +1,14 @@
 #include "e2e/saver_process.h"
 
+#include "support/file_bytes.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <spawn.h>
-#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -16,13 +16,6 @@
 extern char** environ;
 
 namespace {
-
-std::string readWhole(const std::string& path) {
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 std::string freshPath(const std::string& suffix) {
     std::string pattern = std::string(P_tmpdir) + "/quorvane-e2e-XXXXXX" + suffix;
@@ -123,9 +116,9 @@ void SaverProcess::signal(int number) {
 }
 
 std::string SaverProcess::standardOutput() const {
-    return readWhole(outputPath);
+    return readFileBytes(outputPath);
 }
 
 std::string SaverProcess::errorOutput() const {
-    return readWhole(errorPath);
+    return readFileBytes(errorPath);
 }

@@ -4,6 +4,7 @@
 #include "platform/pictures/picture.h"
 #include "platform/pictures/picture_file.h"
 #include "platform/pictures/picture_folder.h"
+#include "support/file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -124,10 +125,8 @@ TEST_F(PictureFiles, DamagedOrForeignFilesAreRefusedAndLeaveThePictureAlone) {
     RgbPicture original = quadrants(64, 48);
     writePng(folder + "/whole.png", original);
     writeJpeg(folder + "/whole.jpg", original);
-    std::ifstream png(folder + "/whole.png", std::ios::binary);
-    std::string pngBytes((std::istreambuf_iterator<char>(png)), std::istreambuf_iterator<char>());
-    std::ifstream jpg(folder + "/whole.jpg", std::ios::binary);
-    std::string jpgBytes((std::istreambuf_iterator<char>(jpg)), std::istreambuf_iterator<char>());
+    const std::string pngBytes = readFileBytes(folder + "/whole.png");
+    const std::string jpgBytes = readFileBytes(folder + "/whole.jpg");
     std::ofstream(folder + "/cut.png", std::ios::binary) << pngBytes.substr(0, pngBytes.size() / 2);
     std::ofstream(folder + "/head.jpg", std::ios::binary) << jpgBytes.substr(0, 40);
     std::ofstream(folder + "/text.png") << "not a picture at all\n";

@@ -2,12 +2,12 @@
 // run changes nothing, an entry already there (even disabled) is respected, and the file is
 // replaced whole with its permissions.
 #include "platform/xscreensaver/xscreensaver_register.h"
+#include "support/file_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -143,12 +143,7 @@ class RegisterFile : public ::testing::Test {
         std::string command = "rm -rf '" + folder + "'";
         EXPECT_EQ(std::system(command.c_str()), 0);
     }
-    std::string read(const std::string& file) const {
-        std::ifstream in(file);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string read(const std::string& file) const { return readFileBytes(file); }
     int entries() const {
         int count = 0;
         DIR* dir = opendir(folder.c_str());

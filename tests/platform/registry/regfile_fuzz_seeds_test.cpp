@@ -1,11 +1,10 @@
 // The fuzz target's seeds, replayed through its round-trip check as ordinary tests.
 #include "regfile_round_trip.h"
+#include "support/file_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -13,9 +12,7 @@ TEST(RegfileFuzzSeeds, EverySeedKeepsTheRoundTrip) {
     const std::filesystem::path seeds = std::filesystem::path(QUORVANE_SOURCE_DIR) / "fuzz/seeds";
     int replayed = 0;
     for (const auto& seed : std::filesystem::directory_iterator(seeds)) {
-        std::ifstream in(seed.path(), std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(regfileRoundTripFault(bytes), "") << seed.path();
+        EXPECT_EQ(regfileRoundTripFault(readFileBytes(seed.path())), "") << seed.path();
         ++replayed;
     }
     EXPECT_GT(replayed, 0) << "no seeds in " << seeds;

@@ -1,6 +1,7 @@
 // ShellExecuteA: the opener gets the address as its one argument, never through a shell; a
 // missing opener or an unsupported call is an error result and nothing else.
 #include "platform/shell/shellapi.h"
+#include "support/file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -43,16 +43,7 @@ class ShellExecuteTest : public ::testing::Test {
         setenv("PATH", (folder_ + "/bin:" + savedPath_).c_str(), 1);
     }
 
-    std::string record() const {
-        const std::string path = folder_ + "/record";
-        for (int attempt = 0; attempt < 500 && !std::filesystem::exists(path); ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        std::ifstream file(path);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
+    std::string record() const { return waitForFileBytes(folder_ + "/record"); }
 
     std::string folder_;
     std::string savedPath_;
