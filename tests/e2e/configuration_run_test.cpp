@@ -5,6 +5,7 @@
 
 #include "e2e/saver_process.h"
 #include "e2e/x11_watch.h"
+#include "support/temp_folder.h"
 #include "support/xvfb_server.h"
 
 #include <X11/Xlib.h>
@@ -91,21 +92,18 @@ class ConfigurationRunTest : public testing::TestWithParam<ConfigurationRun> {
         XSetErrorHandler(ignoreError);
         display = XOpenDisplay(xvfb.display().c_str());
         ASSERT_NE(display, nullptr) << "cannot open " << xvfb.display();
-        char folder[] = "/tmp/quorvane-e2e-config-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        configHome = folder;
     }
 
     void TearDown() override {
         if (display != nullptr) {
             XCloseDisplay(display);
         }
-        std::filesystem::remove_all(configHome);
     }
 
     XvfbServer xvfb{screenWidth, screenHeight};
     Display* display = nullptr;
-    std::string configHome;
+    TempFolder temp{"quorvane-e2e-config"};
+    const std::string configHome = temp.path();
 };
 
 TEST_P(ConfigurationRunTest, OpensTheDialogAndExitsWithZeroWhenItEnds) {

@@ -9,6 +9,7 @@
 #include "support/file_bytes.h"
 #include "support/quadrant_desktop.h"
 #include "support/temp_config_home.h"
+#include "support/temp_folder.h"
 #include "support/xvfb_server.h"
 
 #include <X11/Xlib.h>
@@ -43,11 +44,7 @@ class DesktopCommands : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(showQuadrantPicture(server, ScreenWidth, ScreenHeight));
         config.writeStore(stillWall);
-        char pattern[] = "/tmp/quorvane-desktop-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        home = pattern;
     }
-    void TearDown() override { EXPECT_EQ(std::system(("rm -rf '" + home + "'").c_str()), 0); }
     std::map<std::string, std::optional<std::string>> environment() const {
         return {
             {"DISPLAY", server.display()}, {"HOME", home}, {"XSCREENSAVER_WINDOW", std::nullopt}};
@@ -67,7 +64,8 @@ class DesktopCommands : public ::testing::Test {
 
     XvfbServer server{ScreenWidth, ScreenHeight};
     TempConfigHome config;
-    std::string home;
+    TempFolder temp{"quorvane-desktop"};
+    const std::string home = temp.path();
 };
 
 TEST_F(DesktopCommands, PacingChangesNothingOfAFrame) {

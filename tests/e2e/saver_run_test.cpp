@@ -6,6 +6,7 @@
 #include "e2e/png_picture.h"
 #include "e2e/saver_process.h"
 #include "e2e/x11_watch.h"
+#include "support/temp_folder.h"
 #include "support/xvfb_server.h"
 
 #include <X11/Xlib.h>
@@ -47,16 +48,11 @@ class SaverRunTest : public testing::Test {
         ASSERT_TRUE(xvfb.started()) << "cannot start Xvfb (is it installed?)";
         display = XOpenDisplay(xvfb.display().c_str());
         ASSERT_NE(display, nullptr) << "cannot open " << xvfb.display();
-        char configTemplate[] = "/tmp/quorvane-e2e-config-XXXXXX";
-        ASSERT_NE(mkdtemp(configTemplate), nullptr);
-        configHome = configTemplate;
     }
 
     void TearDown() override {
         if (display != nullptr)
             XCloseDisplay(display);
-        if (!configHome.empty())
-            std::system(("rm -rf '" + configHome + "'").c_str());
     }
 
     std::unique_ptr<SaverProcess>
@@ -77,7 +73,8 @@ class SaverRunTest : public testing::Test {
 
     XvfbServer xvfb{kScreenWidth, kScreenHeight};
     Display* display = nullptr;
-    std::string configHome;
+    TempFolder temp{"quorvane-e2e-config"};
+    const std::string configHome = temp.path();
 };
 
 TEST_F(SaverRunTest, FramesOptionEndsTheRunAndTheScreenshotIsTheScreen) {

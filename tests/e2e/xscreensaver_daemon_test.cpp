@@ -7,6 +7,7 @@
 #include "support/quadrant_desktop.h"
 #include "support/root_picture.h"
 #include "support/temp_config_home.h"
+#include "support/temp_folder.h"
 #include "support/xvfb_server.h"
 
 #include <X11/Xlib.h>
@@ -124,9 +125,6 @@ class XScreenSaverDaemon : public ::testing::Test {
         ASSERT_EQ(std::system("command -v xscreensaver >/dev/null"), 0)
             << "the XScreenSaver daemon is missing: run scripts/install-deps.sh";
         ASSERT_TRUE(showQuadrantPicture(server, ScreenWidth, ScreenHeight));
-        char pattern[] = "/tmp/quorvane-daemon-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        home = pattern;
         // The daemon's user may not reach the build tree: the hack is a copy in its home.
         hack = home + "/quorvane";
         ASSERT_EQ(std::system(("cp '" QUORVANE_BINARY "' '" + hack + "'").c_str()), 0);
@@ -156,7 +154,6 @@ class XScreenSaverDaemon : public ::testing::Test {
             kill(daemon, SIGTERM);
             waitProgram(daemon);
         }
-        std::system(("rm -rf '" + home + "'").c_str());
     }
     int command(const std::string& what) {
         return waitProgram(startProgram({"xscreensaver-command", what}, environment));
@@ -182,7 +179,8 @@ class XScreenSaverDaemon : public ::testing::Test {
 
     XvfbServer server{ScreenWidth, ScreenHeight};
     TempConfigHome config;
-    std::string home;
+    TempFolder temp{"quorvane-daemon"};
+    const std::string home = temp.path();
     std::string hack;
     std::vector<std::string> environment;
     pid_t daemon = -1;

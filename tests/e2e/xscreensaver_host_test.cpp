@@ -9,6 +9,7 @@
 #include "support/quadrant_desktop.h"
 #include "support/root_picture.h"
 #include "support/temp_config_home.h"
+#include "support/temp_folder.h"
 #include "support/xvfb_server.h"
 
 #include <X11/Xatom.h>
@@ -96,9 +97,6 @@ class XScreenSaverHost : public ::testing::Test {
         ASSERT_TRUE(showQuadrantPicture(server, ScreenWidth, ScreenHeight));
         display = XOpenDisplay(server.display().c_str());
         ASSERT_NE(display, nullptr);
-        char pattern[] = "/tmp/quorvane-host-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        home = pattern;
         config.writeStore(stillWall);
         preview = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, PreviewWidth,
                                       PreviewHeight, 0, 0, 0);
@@ -112,8 +110,6 @@ class XScreenSaverHost : public ::testing::Test {
             XDestroyWindow(display, preview);
             XCloseDisplay(display);
         }
-        std::string command = "rm -rf '" + home + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
     }
 
     // What xscreensaver-settings does: a full-screen screenshot, yellow on the left and cyan on
@@ -168,7 +164,8 @@ class XScreenSaverHost : public ::testing::Test {
     Display* display = nullptr;
     Window preview = 0;
     Pixmap screenshot = None;
-    std::string home;
+    TempFolder temp{"quorvane-host"};
+    const std::string home = temp.path();
 };
 
 // Points of the picture's left and right halves, high enough to miss the bottom quadrants.

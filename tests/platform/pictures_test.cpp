@@ -5,6 +5,7 @@
 #include "platform/pictures/picture_file.h"
 #include "platform/pictures/picture_folder.h"
 #include "support/file_bytes.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -88,16 +89,8 @@ void writeJpeg(const std::string& path, const RgbPicture& picture) {
 
 class PictureFiles : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/quorvane-pictures-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override {
-        std::string command = "rm -rf '" + folder + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-    }
-    std::string folder;
+    TempFolder temp{"quorvane-pictures"};
+    const std::string folder = temp.path();
 };
 
 TEST_F(PictureFiles, PngAndJpegDecodeToTheirPixels) {

@@ -1,6 +1,7 @@
 // Reading XScreenSaver's image preferences: the resource syntax of its files, the user's file
 // over the system defaults, and values that cannot be read.
 #include "platform/xscreensaver/xscreensaver_prefs.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -62,20 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 class PrefFiles : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/quorvane-prefs-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override {
-        std::remove((folder + "/defaults").c_str());
-        std::remove((folder + "/user").c_str());
-        rmdir(folder.c_str());
-    }
     void write(const std::string& name, const std::string& text) {
         std::ofstream(folder + "/" + name) << text;
     }
-    std::string folder;
+    TempFolder temp{"quorvane-prefs"};
+    const std::string folder = temp.path();
 };
 
 TEST_F(PrefFiles, UserFileWinsOverTheSystemDefaults) {

@@ -3,6 +3,7 @@
 // replaced whole with its permissions.
 #include "platform/xscreensaver/xscreensaver_register.h"
 #include "support/file_bytes.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -133,16 +134,7 @@ TEST(ProgramsList, AContinuedValueThatMentionsProgramsIsNotTheList) {
 
 class RegisterFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/quorvane-register-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        path = folder + "/.xscreensaver";
-    }
-    void TearDown() override {
-        std::string command = "rm -rf '" + folder + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-    }
+    void SetUp() override { path = folder + "/.xscreensaver"; }
     std::string read(const std::string& file) const { return readFileBytes(file); }
     int entries() const {
         int count = 0;
@@ -152,7 +144,8 @@ class RegisterFile : public ::testing::Test {
         closedir(dir);
         return count;
     }
-    std::string folder;
+    TempFolder temp{"quorvane-register"};
+    const std::string folder = temp.path();
     std::string path;
     std::string message;
 };

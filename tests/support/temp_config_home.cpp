@@ -4,17 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 
 TempConfigHome::TempConfigHome() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quorvane-config-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot make a temporary XDG_CONFIG_HOME");
-    home = pattern;
     if (const char* value = std::getenv("XDG_CONFIG_HOME"))
         previous = value;
-    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
 }
 
 TempConfigHome::~TempConfigHome() {
@@ -22,10 +16,6 @@ TempConfigHome::~TempConfigHome() {
         setenv("XDG_CONFIG_HOME", previous->c_str(), 1);
     else
         unsetenv("XDG_CONFIG_HOME");
-    std::error_code ignored;
-    std::filesystem::permissions(home, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(home, ignored);
 }
 
 void TempConfigHome::writeStore(const std::string& bytes) const {

@@ -3,6 +3,8 @@
 // end, the variable restored.
 #pragma once
 
+#include "support/temp_folder.h"
+
 #include <optional>
 #include <string>
 
@@ -15,9 +17,9 @@ class TempConfigHome {
     TempConfigHome& operator=(const TempConfigHome&) = delete;
 
     // The folder that XDG_CONFIG_HOME names.
-    const std::string& path() const { return home; }
+    const std::string& path() const { return home.path(); }
     // $XDG_CONFIG_HOME/quorvane and the store file in it.
-    std::string storeFolder() const { return home + "/quorvane"; }
+    std::string storeFolder() const { return home.path() + "/quorvane"; }
     std::string storeFile() const { return storeFolder() + "/settings.reg"; }
 
     // Puts bytes into the store file, creating its folder.
@@ -26,6 +28,6 @@ class TempConfigHome {
     std::optional<std::string> readStore() const;
 
   private:
-    std::string home;
+    TempFolder home{"quorvane-config"};
     std::optional<std::string> previous;
 };

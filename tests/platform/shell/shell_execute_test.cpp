@@ -2,6 +2,7 @@
 // missing opener or an unsupported call is an error result and nothing else.
 #include "platform/shell/shellapi.h"
 #include "support/file_bytes.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +21,10 @@ std::intptr_t resultOf(HINSTANCE result) {
 class ShellExecuteTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char folder[] = "/tmp/quorvane-shell-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        folder_ = folder;
         const char* path = std::getenv("PATH");
         savedPath_ = path != nullptr ? path : "";
     }
-    void TearDown() override {
-        setenv("PATH", savedPath_.c_str(), 1);
-        std::filesystem::remove_all(folder_);
-    }
+    void TearDown() override { setenv("PATH", savedPath_.c_str(), 1); }
 
     // An xdg-open first on PATH that writes its argument count and arguments, one a line.
     void installRecordingOpener() {
@@ -45,7 +40,8 @@ class ShellExecuteTest : public ::testing::Test {
 
     std::string record() const { return waitForFileBytes(folder_ + "/record"); }
 
-    std::string folder_;
+    TempFolder temp{"quorvane-shell"};
+    const std::string folder_ = temp.path();
     std::string savedPath_;
 };
 
