@@ -3,7 +3,7 @@
 #include "config/about_addresses.h"
 #include "config/about_dialog.h"
 #include "config_dialog_fixture.h"
-#include "support/file_bytes.h"
+#include "support/recording_opener.h"
 
 #include <QApplication>
 #include <QImage>
@@ -13,8 +13,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 namespace {
 struct CloseWay {
@@ -97,29 +95,9 @@ TEST_F(ConfigDialogTest, AboutBoxDrawsOnlyItsLinksBlueOnTheFace) {
     });
 }
 
-// An opener that writes how many arguments it was given, and each, one per line.
 class AboutBoxOpener : public ConfigDialogTest {
   protected:
-    void SetUp() override {
-        ConfigDialogTest::SetUp();
-        const std::string bin = configHome.path() + "/bin";
-        std::filesystem::create_directory(bin);
-        record_ = configHome.path() + "/opened";
-        std::ofstream opener(bin + "/xdg-open");
-        opener << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << record_ << ".part'\nmv '"
-               << record_ << ".part' '" << record_ << "'\n";
-        opener.close();
-        std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
-        const char* path = std::getenv("PATH");
-        savedPath_ = path != nullptr ? path : "";
-        setenv("PATH", (bin + ":" + savedPath_).c_str(), 1);
-    }
-    void TearDown() override { setenv("PATH", savedPath_.c_str(), 1); }
-
-    std::string waitForRecord() const { return waitForFileBytes(record_); }
-
-    std::string record_;
-    std::string savedPath_;
+    RecordingOpener opener{configHome.path()};
 };
 
 struct LinkCase {
@@ -141,7 +119,7 @@ TEST_P(AboutBoxLink, ClickStartsTheOpenerWithTheAddressAsItsOneArgument) {
         EXPECT_TRUE(dynamic_cast<QWidget*>(about)->isVisible());
         click(about, IDOK);
     });
-    EXPECT_EQ(waitForRecord(), std::string("1\n") + GetParam().address + "\n");
+    EXPECT_EQ(opener.waitForRecord(), std::string("1\n") + GetParam().address + "\n");
 }
 
 const LinkCase linkCases[] = {{"Mail", idMailLink, aboutMailAddress},

@@ -1,7 +1,7 @@
 // ShellExecuteA: the opener gets the address as its one argument, never through a shell; a
 // missing opener or an unsupported call is an error result and nothing else.
 #include "platform/shell/shellapi.h"
-#include "support/file_bytes.h"
+#include "support/recording_opener.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -26,23 +26,13 @@ class ShellExecuteTest : public ::testing::Test {
     }
     void TearDown() override { setenv("PATH", savedPath_.c_str(), 1); }
 
-    // An xdg-open first on PATH that writes its argument count and arguments, one a line.
-    void installRecordingOpener() {
-        std::filesystem::create_directory(folder_ + "/bin");
-        const std::string opener = folder_ + "/bin/xdg-open";
-        std::ofstream script(opener);
-        script << "#!/bin/sh\ncd '" << folder_
-               << "'\nprintf '%s\\n' \"$#\" \"$@\" > record.part\nmv record.part record\n";
-        script.close();
-        std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
-        setenv("PATH", (folder_ + "/bin:" + savedPath_).c_str(), 1);
-    }
-
-    std::string record() const { return waitForFileBytes(folder_ + "/record"); }
+    void installRecordingOpener() { opener.emplace(folder_); }
+    std::string record() const { return opener->waitForRecord(); }
 
     TempFolder temp{"quorvane-shell"};
     const std::string folder_ = temp.path();
     std::string savedPath_;
+    std::optional<RecordingOpener> opener;
 };
 
 TEST_F(ShellExecuteTest, AddressIsTheOpenersOneArgumentUnreadByAShell) {
@@ -84,7 +74,7 @@ TEST_P(ShellExecuteUnsupported, StartsNothing) {
                                      GetParam().parameters, nullptr, SW_SHOWNORMAL)),
               SE_ERR_NOASSOC);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(std::filesystem::exists(folder_ + "/record"));
+    EXPECT_FALSE(std::filesystem::exists(opener->recordPath()));
 }
 
 const UnsupportedCall unsupportedCalls[] = {
