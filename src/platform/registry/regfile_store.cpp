@@ -1,6 +1,8 @@
 // The store file on disk: its location, reading, the flock and the atomic replacement.
 #include "platform/registry/regfile_store.h"
 
+#include "platform/posix/posix_write.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -49,19 +51,6 @@ bool makeFolders(const std::string& path) {
     }
     struct stat status;
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 // The file to replace: the store itself, or the file its symbolic link resolves to.
@@ -175,7 +164,7 @@ bool regfileReplaceStore(const RegfileStorePaths& paths, const std::string& byte
         open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, fileMode);
     if (fd < 0)
         return false;
-    bool written = fchmod(fd, fileMode) == 0 && writeAll(fd, bytes) && fsync(fd) == 0;
+    bool written = fchmod(fd, fileMode) == 0 && posixWriteAll(fd, bytes) && fsync(fd) == 0;
     if (close(fd) != 0)
         written = false;
     if (!written || rename(temporary.c_str(), target.c_str()) != 0) {

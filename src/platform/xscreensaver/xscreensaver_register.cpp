@@ -3,6 +3,8 @@
 // [-] [visual:] ["Name"] command.
 #include "platform/xscreensaver/xscreensaver_register.h"
 
+#include "platform/posix/posix_write.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -165,19 +167,6 @@ bool readWholeFile(const std::string& path, std::string& text) {
     return true;
 }
 
-bool writeAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        done += static_cast<size_t>(wrote);
-    }
-    return true;
-}
-
 // Writes text beside path and renames it over path: a reader sees the old file or the new one.
 bool replaceFile(const std::string& path, const std::string& text, mode_t mode) {
     std::string temporary = path + ".quorvane-XXXXXX";
@@ -186,7 +175,7 @@ bool replaceFile(const std::string& path, const std::string& text, mode_t mode) 
     int fd = mkstemp(name.data());
     if (fd < 0)
         return false;
-    bool written = fchmod(fd, mode) == 0 && writeAll(fd, text) && fsync(fd) == 0;
+    bool written = fchmod(fd, mode) == 0 && posixWriteAll(fd, text) && fsync(fd) == 0;
     written = close(fd) == 0 && written;
     if (!written || rename(name.data(), path.c_str()) != 0) {
         unlink(name.data());
