@@ -8,6 +8,12 @@
 #include <string_view>
 #include <vector>
 
+// The value types the store writes in a form of their own (REG_SZ, REG_BINARY and REG_DWORD);
+// every other type is kept as hex(N) bytes.
+constexpr std::uint32_t regfileTypeString = 1;
+constexpr std::uint32_t regfileTypeBinary = 3;
+constexpr std::uint32_t regfileTypeDword = 4;
+
 struct RegfileValue {
     std::string name; // empty for a key's default value, written "@"
     std::uint32_t type = 0;

@@ -15,9 +15,6 @@
 namespace {
 constexpr std::string_view headerRegedit4 = "REGEDIT4";
 constexpr std::string_view headerVersion5 = "Windows Registry Editor Version 5.00";
-constexpr std::uint32_t typeString = 1;
-constexpr std::uint32_t typeBinary = 3;
-constexpr std::uint32_t typeDword = 4;
 constexpr std::size_t maxTypeDigits = 8;
 constexpr std::size_t maxDwordDigits = 8;
 constexpr std::size_t maxByteDigits = 2;
@@ -154,7 +151,7 @@ std::optional<ParsedValue> parseValue(const std::vector<std::string>& lines, std
         std::optional<std::string> content = takeQuoted(text);
         if (!content || !trimmed(text).empty())
             return std::nullopt;
-        value.type = typeString;
+        value.type = regfileTypeString;
         value.data.assign(content->begin(), content->end());
         value.data.push_back(0);
         return parsed;
@@ -163,13 +160,13 @@ std::optional<ParsedValue> parseValue(const std::vector<std::string>& lines, std
         std::optional<std::uint32_t> number = takeHexNumber(text, maxDwordDigits);
         if (!number || !trimmed(text).empty())
             return std::nullopt;
-        value.type = typeDword;
+        value.type = regfileTypeDword;
         for (int shift = 0; shift < 32; shift += 8)
             value.data.push_back(static_cast<std::uint8_t>(*number >> shift));
         return parsed;
     }
     if (takePrefix(text, "hex:", true)) {
-        value.type = typeBinary;
+        value.type = regfileTypeBinary;
     } else if (takePrefix(text, "hex(", true)) {
         std::optional<std::uint32_t> type = takeHexNumber(text, maxTypeDigits);
         if (!type || !takePrefix(text, "):", false))

@@ -7,9 +7,6 @@
 
 namespace {
 constexpr std::string_view header = "REGEDIT4";
-constexpr std::uint32_t typeString = 1;
-constexpr std::uint32_t typeBinary = 3;
-constexpr std::uint32_t typeDword = 4;
 constexpr std::size_t dwordSize = 4;
 // A hex line is broken before it would pass this many characters, the continuation included.
 constexpr std::size_t hexLineWidth = 80;
@@ -65,7 +62,7 @@ std::vector<std::string> hexLines(std::string prefix, const std::vector<std::uin
 
 std::vector<std::string> regfileValueLines(const RegfileValue& value) {
     std::string name = value.name.empty() ? "@" : quoted(value.name);
-    if (value.type == typeDword && value.data.size() == dwordSize) {
+    if (value.type == regfileTypeDword && value.data.size() == dwordSize) {
         std::uint32_t number = 0;
         for (std::size_t i = 0; i < dwordSize; ++i)
             number |= static_cast<std::uint32_t>(value.data[i]) << (8 * i);
@@ -73,12 +70,12 @@ std::vector<std::string> regfileValueLines(const RegfileValue& value) {
         std::snprintf(text, sizeof text, "%08x", number);
         return {name + "=dword:" + text};
     }
-    if (value.type == typeString && isPlainString(value.data)) {
+    if (value.type == regfileTypeString && isPlainString(value.data)) {
         std::string_view content(reinterpret_cast<const char*>(value.data.data()),
                                  value.data.size() - 1);
         return {name + "=" + quoted(content)};
     }
-    if (value.type == typeBinary)
+    if (value.type == regfileTypeBinary)
         return hexLines(name + "=hex:", value.data);
     char type[16];
     std::snprintf(type, sizeof type, "%x", value.type);
