@@ -1,5 +1,6 @@
 // The command-line table: the screen-saver letters in their spellings, the XScreenSaver options,
 // the options for tests, and what cannot be served.
+#include "parse_arguments.h"
 #include "platform/scrnsave/command_line.h"
 
 #include <gtest/gtest.h>
@@ -96,10 +97,7 @@ class CommandLineTest : public testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(CommandLineTest, ReadsTheCommand) {
     const CommandLineCase& testCase = GetParam();
-    std::vector<const char*> argv = {"quorvane"};
-    argv.insert(argv.end(), testCase.arguments.begin(), testCase.arguments.end());
-    const ScrnsaveParse parse =
-        scrnsaveParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    const ScrnsaveParse parse = parseArguments(testCase.arguments);
     ASSERT_EQ(parse.ok, testCase.ok) << parse.error;
     if (!testCase.ok) {
         EXPECT_FALSE(parse.error.empty());

@@ -1,5 +1,6 @@
 // The command-line options of a Linux desktop's saver: the frame pacing of XScreenSaver's hacks
 // (--delay, --max-fps, --fps), --configure as /c, and --register-xscreensaver.
+#include "parse_arguments.h"
 #include "platform/scrnsave/command_line.h"
 
 #include <gtest/gtest.h>
@@ -64,10 +65,7 @@ class DesktopOptionTest : public testing::TestWithParam<DesktopOptionCase> {};
 
 TEST_P(DesktopOptionTest, ReadsTheCommand) {
     const DesktopOptionCase& testCase = GetParam();
-    std::vector<const char*> argv = {"quorvane"};
-    argv.insert(argv.end(), testCase.arguments.begin(), testCase.arguments.end());
-    const ScrnsaveParse parse =
-        scrnsaveParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    const ScrnsaveParse parse = parseArguments(testCase.arguments);
     ASSERT_EQ(parse.ok, testCase.ok) << parse.error;
     if (!testCase.ok) {
         EXPECT_NE(parse.error.find("--"), std::string::npos) << parse.error;
