@@ -24,6 +24,18 @@ StaticColours* coloursOf(HDC deviceContext) {
     return paintingColours;
 }
 
+// Sets one colour of the control being painted; the colour it had, or CLR_INVALID when
+// deviceContext is not that control's.
+COLORREF replaceColour(HDC deviceContext, COLORREF StaticColours::*field, COLORREF colour) {
+    StaticColours* colours = coloursOf(deviceContext);
+    if (colours == nullptr) {
+        return CLR_INVALID;
+    }
+    const COLORREF previous = colours->*field;
+    colours->*field = colour;
+    return previous;
+}
+
 COLORREF colourRef(const QColor& colour) {
     return RGB(static_cast<BYTE>(colour.red()), static_cast<BYTE>(colour.green()),
                static_cast<BYTE>(colour.blue()));
@@ -40,23 +52,11 @@ void qtEndStaticColours() {
 }
 
 COLORREF SetTextColor(HDC deviceContext, COLORREF colour) {
-    StaticColours* colours = coloursOf(deviceContext);
-    if (colours == nullptr) {
-        return CLR_INVALID;
-    }
-    const COLORREF previous = colours->text;
-    colours->text = colour;
-    return previous;
+    return replaceColour(deviceContext, &StaticColours::text, colour);
 }
 
 COLORREF SetBkColor(HDC deviceContext, COLORREF colour) {
-    StaticColours* colours = coloursOf(deviceContext);
-    if (colours == nullptr) {
-        return CLR_INVALID;
-    }
-    const COLORREF previous = colours->background;
-    colours->background = colour;
-    return previous;
+    return replaceColour(deviceContext, &StaticColours::background, colour);
 }
 
 COLORREF GetSysColor(int index) {
