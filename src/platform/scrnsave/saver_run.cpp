@@ -93,7 +93,7 @@ int scrnsaveRunSaver(const ScrnsaveCommand& command) {
     scrnsaveTarget = ScrnsaveTarget{DisplayString(display), saver.window, saver.hosted, saver.width,
                                     saver.height};
     scrnsaveTarget.xscreensaverHost = scrnsaveHostedByXScreenSaver(command);
-    auto* window = new GlxTargetWindow(DisplayString(display), saver.window);
+    auto* window = new GlxTargetWindow(DisplayString(display), saver.window, saver.hosted);
     XSync(display, False);
     ScreenSaverProc(window, WM_CREATE, 0, 0);
     x11ShowSaverWindow(display, saver);

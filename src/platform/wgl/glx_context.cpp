@@ -141,6 +141,7 @@ BOOL wglSwapLayerBuffers(HDC deviceContext, UINT planes) {
     glxRecordFrame(deviceContext);
     glXSwapBuffers(deviceContext->display, deviceContext->glxWindow);
     framePacingAfterSwap();
-    glxRefreshDrawableSize(deviceContext);
+    if (deviceContext->targetMayVanish)
+        glxRefreshDrawableSize(deviceContext);
     return TRUE;
 }

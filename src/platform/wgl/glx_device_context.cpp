@@ -8,8 +8,8 @@
 #include "platform/x11/x11_error_trap.h"
 #include "platform/x11/x11_geometry.h"
 
-GlxTargetWindow::GlxTargetWindow(std::string display, unsigned long window)
-    : displayName(std::move(display)), xWindow(window) {}
+GlxTargetWindow::GlxTargetWindow(std::string display, unsigned long window, bool hostOwned)
+    : displayName(std::move(display)), xWindow(window), ownedByHost(hostOwned) {}
 
 GlxTargetWindow::~GlxTargetWindow() {
     glxDestroyDeviceContext(deviceContext);
@@ -41,6 +41,7 @@ HDC GetDC(HWND window) {
     auto* deviceContext = new PlatformDeviceContext;
     deviceContext->display = display;
     deviceContext->target = target->xWindow;
+    deviceContext->targetMayVanish = target->ownedByHost;
     deviceContext->width = width;
     deviceContext->height = height;
     deviceContext->configs =

@@ -22,7 +22,8 @@ struct PlatformDeviceContext {
     Colormap colormap = 0;
     Window drawable = 0;
     GLXWindow glxWindow = 0;
-    bool drawableLost = false; // the window went away under the run
+    bool targetMayVanish = true; // a host's window, checked after every swap
+    bool drawableLost = false;   // the window went away under the run
 };
 
 struct PlatformGLContext {

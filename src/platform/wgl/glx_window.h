@@ -7,7 +7,9 @@
 #include <string>
 
 struct GlxTargetWindow : PlatformWindow {
-    GlxTargetWindow(std::string display, unsigned long window);
+    // hostOwned: the window belongs to another client, which may destroy it at any time; the
+    // saver's own full-screen window lasts until the run has ended.
+    GlxTargetWindow(std::string display, unsigned long window, bool hostOwned = true);
     // Frees the window's device context (its X connection and drawable) when it has one.
     ~GlxTargetWindow() override;
 
@@ -16,6 +18,7 @@ struct GlxTargetWindow : PlatformWindow {
 
     const std::string displayName;
     const unsigned long xWindow;
+    const bool ownedByHost;
     // Made by the first GetDC, on the thread that draws; lives as long as the window.
     HDC deviceContext = nullptr;
 };
