@@ -10,7 +10,6 @@
 namespace {
 constexpr std::string_view settingsKey =
     "HKEY_CURRENT_USER\\Software\\Pellmarch\\ScreenSavers\\Quorvane";
-constexpr std::uint32_t typeDword = 4;
 
 struct NamedValue {
     std::string keyPath;
@@ -62,7 +61,7 @@ std::string regfileRoundTripFault(std::string_view fileBytes) {
 
     RegfileValue added;
     added.name = "fuzz";
-    added.type = typeDword;
+    added.type = regfileTypeDword;
     added.data = {1, 2, 3, 4};
     regfileSetValue(document, settingsKey, added);
     RegfileDocument changed = regfileParse(regfileWrite(document));

@@ -9,11 +9,11 @@
 #include "config/control_ids.h"
 #include "platform/dialogs/commctrl.h"
 #include "platform/dialogs/dialogs.h"
+#include "settings/setting_codec.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 #include "settings/user_presets.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -109,21 +109,6 @@ constexpr UserPresetButton userPresetButtons[] = {
     {idSave1, 0, true},    {idSave2, 1, true},    {idSave3, 2, true},    {idSave4, 3, true},
     {idRecall1, 0, false}, {idRecall2, 1, false}, {idRecall3, 2, false}, {idRecall4, 3, false},
 };
-
-constexpr double twoToThe32 = 4294967296.0;
-
-// The float as the whole number that the store would write: truncated toward zero, and its low
-// 32 bits in two's complement, so that no value, however large, overflows the conversion.
-std::int32_t wholeNumber(float value) {
-    if (!std::isfinite(value)) {
-        return 0;
-    }
-    double low = std::fmod(std::trunc(static_cast<double>(value)), twoToThe32);
-    if (low < 0) {
-        low += twoToThe32;
-    }
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(low));
-}
 
 // The C library's atoi over the box's first 9 characters; they cannot overflow an int.
 int readEditBox(HWND dialog, int id) {
@@ -263,11 +248,11 @@ void refreshConfigDialog(HWND dialog) {
     checkSizeGroup(dialog, widthGroup);
     for (const EditBoxSetting& box : editBoxes) {
         if (box.floatField != nullptr) {
-            setEditBox(dialog, box.id, wholeNumber(Settings.*box.floatField));
+            setEditBox(dialog, box.id, settingWholeNumber(Settings.*box.floatField));
         } else if (box.integerField != nullptr) {
             setEditBox(dialog, box.id, Settings.*box.integerField);
         } else {
-            setEditBox(dialog, box.id, wholeNumber(*box.centre));
+            setEditBox(dialog, box.id, settingWholeNumber(*box.centre));
         }
     }
 }

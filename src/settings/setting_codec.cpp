@@ -6,18 +6,16 @@
 
 namespace {
 constexpr double wordModulus = 4294967296.0; // 2^32
+} // namespace
 
-// The low 32 bits, in two's complement, of the whole number x truncated toward zero. A float
-// that is not finite has no whole number and gives 0.
-std::uint32_t lowWordOfWholeNumber(float x) {
-    if (!std::isfinite(x))
+std::int32_t settingWholeNumber(float value) {
+    if (!std::isfinite(value))
         return 0;
-    double remainder = std::fmod(std::trunc(static_cast<double>(x)), wordModulus);
+    double remainder = std::fmod(std::trunc(static_cast<double>(value)), wordModulus);
     if (remainder < 0)
         remainder += wordModulus;
-    return static_cast<std::uint32_t>(remainder);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(remainder));
 }
-} // namespace
 
 std::uint32_t encodeSetting(const SettingsRecord& record, const SettingField& field) {
     if (field.kind != SettingKind::Float)
@@ -25,7 +23,7 @@ std::uint32_t encodeSetting(const SettingsRecord& record, const SettingField& fi
     float value;
     std::uint32_t bits = readSettingBits(record, field);
     std::memcpy(&value, &bits, sizeof value);
-    return lowWordOfWholeNumber(value);
+    return static_cast<std::uint32_t>(settingWholeNumber(value));
 }
 
 void decodeSetting(SettingsRecord& record, const SettingField& field, std::uint32_t bits) {

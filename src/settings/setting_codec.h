@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+// The float as the whole number the store keeps: truncated toward zero, its low 32 bits taken as
+// a signed number. A float that is not finite gives 0; no value overflows the conversion.
+std::int32_t settingWholeNumber(float value);
+
 std::uint32_t encodeSetting(const SettingsRecord& record, const SettingField& field);
 
 void decodeSetting(SettingsRecord& record, const SettingField& field, std::uint32_t bits);

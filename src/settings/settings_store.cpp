@@ -61,11 +61,12 @@ void saveSettings() {
     if (RegCreateKeyExA(HKEY_CURRENT_USER, settingsKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
                         KEY_READ | KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return;
-    std::array<bool, settingCount> written = {};
+    std::array<std::optional<std::uint32_t>, settingCount> written = {};
     for (std::size_t i = 0; i < settingCount; ++i) {
-        written[i] = shouldWrite(key, i);
-        if (written[i])
-            setStoreBits(key, settingFields[i].name, encodeSetting(Settings, settingFields[i]));
+        if (!shouldWrite(key, i))
+            continue;
+        written[i] = encodeSetting(Settings, settingFields[i]);
+        setStoreBits(key, settingFields[i].name, *written[i]);
     }
     if (RegCloseKey(key) != ERROR_SUCCESS)
         return;
@@ -74,7 +75,7 @@ void saveSettings() {
         if (!written[i])
             continue;
         const SettingField& field = settingFields[i];
-        loadedSettings.stored[i] = encodeSetting(Settings, field);
+        loadedSettings.stored[i] = *written[i];
         writeSettingBits(loadedSettings.record, field, readSettingBits(Settings, field));
     }
 }

@@ -19,12 +19,11 @@ QtDialog::QtDialog(const DialogTemplate& dialogTemplate, DLGPROC procedure, QWid
     setModal(true);
     const DialogBaseUnits units = qtDialogBaseUnits(font());
     setFixedSize(qtDialogRect(units, 0, 0, dialogTemplate.width, dialogTemplate.height).size());
-    createControls();
+    createControls(units);
     setTabOrder();
 }
 
-void QtDialog::createControls() {
-    const DialogBaseUnits units = qtDialogBaseUnits(font());
+void QtDialog::createControls(const DialogBaseUnits& units) {
     for (std::size_t i = 0; i < template_.controlCount; ++i) {
         const DialogControl& control = template_.controls[i];
         controls_.push_back(qtCreateControl(

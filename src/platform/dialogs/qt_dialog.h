@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/dialogs/dialog_template.h"
+#include "platform/dialogs/qt_dialog_units.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/win32.h"
 
@@ -42,7 +43,6 @@ class QtDialog final : public QDialog, public PlatformWindow {
     QtDialog(const DialogTemplate& dialogTemplate, DLGPROC procedure, QWidget* parent);
 
     HWND handle() { return this; }
-    const DialogTemplate& dialogTemplate() const { return template_; }
 
     // Sends WM_INITDIALOG, gives the focus as its result asks, and runs the modal loop until
     // EndDialog; returns EndDialog's result.
@@ -60,7 +60,7 @@ class QtDialog final : public QDialog, public PlatformWindow {
     void showEvent(QShowEvent* event) override;
 
   private:
-    void createControls();
+    void createControls(const DialogBaseUnits& units);
     void setTabOrder();
 
     const DialogTemplate& template_;
