@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 cmake --preset default >/dev/null
-cmake --build --preset default
+# Only what this script runs: the saver, the desktop painter and the dialog pictures.
+cmake --build --preset default --target quorvane quorvane_paint_root render_dialog_pictures
 binary=build/default/src/quorvane
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then

@@ -1,7 +1,14 @@
-// Writing to a file descriptor over POSIX write(2), shared by the platform layer's file stores.
+// Writing files over POSIX, shared by the platform layer's file stores.
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 
 // Writes all of bytes to fd, retrying short writes and EINTR; false on any other failure.
 bool posixWriteAll(int fd, const std::string& bytes);
+
+// Finishes replacing target by the temporary file open on fd: gives it mode, writes bytes,
+// flushes and closes it, renames it over target and flushes the folder, so that a reader sees
+// the old file or the new one. On failure the temporary file is removed and target is untouched.
+bool posixReplaceFile(int fd, const std::string& temporary, const std::string& target,
+                      const std::string& bytes, mode_t mode);

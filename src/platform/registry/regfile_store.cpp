@@ -66,19 +66,6 @@ std::string replacementTarget(const std::string& file) {
     return target;
 }
 
-std::string folderOf(const std::string& file) {
-    std::size_t slash = file.rfind('/');
-    return slash == 0 ? "/" : file.substr(0, slash);
-}
-
-bool syncFolder(const std::string& folder) {
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool synced = fsync(fd) == 0;
-    close(fd);
-    return synced;
-}
 } // namespace
 
 std::optional<RegfileStorePaths> regfileStorePaths() {
@@ -164,14 +151,5 @@ bool regfileReplaceStore(const RegfileStorePaths& paths, const std::string& byte
         open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, fileMode);
     if (fd < 0)
         return false;
-    bool written = fchmod(fd, fileMode) == 0 && posixWriteAll(fd, bytes) && fsync(fd) == 0;
-    if (close(fd) != 0)
-        written = false;
-    if (!written || rename(temporary.c_str(), target.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    // The rename has happened; a failed flush of the folder only leaves it less durable.
-    syncFolder(folderOf(target));
-    return true;
+    return posixReplaceFile(fd, temporary, target, bytes, fileMode);
 }

@@ -12,13 +12,23 @@ namespace {
 constexpr unsigned long kMaxWindowId = 0xFFFFFFFFUL;
 constexpr unsigned long kMaxFrameLimit = 1000000000UL;
 
-bool scrnsaveParseCount(const char* text, unsigned long maximum, unsigned long* count) {
+// A whole number from 0 to maximum, in decimal.
+bool scrnsaveParseAmount(const char* text, unsigned long maximum, unsigned long* amount) {
     if (text == nullptr || !std::isdigit(static_cast<unsigned char>(*text)))
         return false;
     errno = 0;
     char* end = nullptr;
     const unsigned long value = std::strtoul(text, &end, 10);
-    if (errno != 0 || *end != '\0' || value == 0 || value > maximum)
+    if (errno != 0 || *end != '\0' || value > maximum)
+        return false;
+    *amount = value;
+    return true;
+}
+
+// A whole number from 1 to maximum, in decimal.
+bool scrnsaveParseCount(const char* text, unsigned long maximum, unsigned long* count) {
+    unsigned long value = 0;
+    if (!scrnsaveParseAmount(text, maximum, &value) || value == 0)
         return false;
     *count = value;
     return true;
@@ -51,19 +61,6 @@ bool applyScreenshot(ScrnsaveCommand& command, const char* value, std::string& e
         return false;
     }
     command.screenshotPath = value;
-    return true;
-}
-
-// A whole number from 0 to maximum, in decimal.
-bool scrnsaveParseAmount(const char* text, unsigned long maximum, unsigned long* amount) {
-    if (text == nullptr || !std::isdigit(static_cast<unsigned char>(*text)))
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(text, &end, 10);
-    if (errno != 0 || *end != '\0' || value > maximum)
-        return false;
-    *amount = value;
     return true;
 }
 

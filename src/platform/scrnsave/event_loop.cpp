@@ -57,7 +57,7 @@ PointerStart x11PointerNow(Display* display, Window window) {
 
 } // namespace
 
-ScrnsaveRunEnd x11RunEventLoop(Display* display, const X11SaverWindow& saver) {
+void x11RunEventLoop(Display* display, const X11SaverWindow& saver) {
     PointerStart start = saver.hosted ? PointerStart{} : x11PointerNow(display, saver.window);
     pollfd watched[2] = {{ConnectionNumber(display), POLLIN, 0},
                          {scrnsaveWakePipe.readFd, POLLIN, 0}};
@@ -66,16 +66,16 @@ ScrnsaveRunEnd x11RunEventLoop(Display* display, const X11SaverWindow& saver) {
             XEvent event;
             XNextEvent(display, &event);
             if (x11EventEndsRun(event, saver, start))
-                return saver.hosted ? ScrnsaveRunEnd::windowGone : ScrnsaveRunEnd::input;
+                return;
         }
         if (poll(watched, 2, -1) < 0 && errno != EINTR)
-            return ScrnsaveRunEnd::signal;
+            return;
         if ((watched[1].revents & POLLIN) != 0) {
             char reason = 0;
             if (read(scrnsaveWakePipe.readFd, &reason, 1) == 1)
-                return reason == 'F' ? ScrnsaveRunEnd::frameLimit : ScrnsaveRunEnd::signal;
+                return;
         }
         if ((watched[0].revents & (POLLHUP | POLLERR)) != 0)
-            return ScrnsaveRunEnd::windowGone;
+            return;
     }
 }

@@ -3,9 +3,7 @@
 
 #include "platform/scrnsave/x11_saver_window.h"
 
-enum class ScrnsaveRunEnd { input, signal, windowGone, frameLimit };
-
 // In a window of the saver's own a key, a button or pointer motion of more than a few pixels
 // ends the run; in a hosted window only the window's destruction does. A signal or the frame
 // limit (bytes on the wake pipe) ends either.
-ScrnsaveRunEnd x11RunEventLoop(Display* display, const X11SaverWindow& saver);
+void x11RunEventLoop(Display* display, const X11SaverWindow& saver);

@@ -33,10 +33,9 @@ X11ErrorTrap::X11ErrorTrap(Display* trapDisplay) : display(trapDisplay) {
     activeTrap = &trapRecord;
 }
 
-X11ErrorTrap::~X11ErrorTrap() {
-    XSync(display, False);
-    activeTrap = nullptr;
-}
+// Errors that arrive after the trap have nobody to read them: they are dropped like any other
+// outside a trap, so ending a trap costs no round trip.
+X11ErrorTrap::~X11ErrorTrap() { activeTrap = nullptr; }
 
 int X11ErrorTrap::check() {
     XSync(display, False);

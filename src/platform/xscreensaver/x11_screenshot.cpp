@@ -27,7 +27,7 @@ Pixmap screenshotPixmap(Display* display, Window window) {
     int status = XGetWindowProperty(display, window, property, 0, 1, False, XA_PIXMAP, &type,
                                     &format, &count, &remaining, &data);
     Pixmap pixmap = None;
-    if (!trap.check() != 0 && status == Success && type == XA_PIXMAP && format == 32 && count == 1)
+    if (trap.check() == 0 && status == Success && type == XA_PIXMAP && format == 32 && count == 1)
         pixmap = static_cast<Pixmap>(*reinterpret_cast<unsigned long*>(data));
     if (data)
         XFree(data);

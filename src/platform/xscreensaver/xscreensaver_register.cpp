@@ -175,19 +175,7 @@ bool replaceFile(const std::string& path, const std::string& text, mode_t mode) 
     int fd = mkstemp(name.data());
     if (fd < 0)
         return false;
-    bool written = fchmod(fd, mode) == 0 && posixWriteAll(fd, text) && fsync(fd) == 0;
-    written = close(fd) == 0 && written;
-    if (!written || rename(name.data(), path.c_str()) != 0) {
-        unlink(name.data());
-        return false;
-    }
-    std::string folder = path.substr(0, path.rfind('/') + 1);
-    int folderFd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        fsync(folderFd);
-        close(folderFd);
-    }
-    return true;
+    return posixReplaceFile(fd, name.data(), path, text, mode);
 }
 
 } // namespace
