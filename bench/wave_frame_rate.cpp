@@ -108,7 +108,7 @@ template <typename Draw> FrameTiming timeFrames(GlTestContext& context, int fram
 // Puts the run back at its first frame: camera at rest, oscillators and heights from the start.
 void restartMotion() {
     setupCameraMotion();
-    cameraTransform = {{0, 0, 0}, 1, {0, 0, -300}};
+    cameraTransform = RestingCamera;
     frameCounter = 0;
     for (Float3& p : waveMesh.positions)
         p.z = 0;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-CameraTransform cameraTransform = {{0.0f, 0.0f, 0.0f}, 1.0f, {0.0f, 0.0f, -300.0f}};
+CameraTransform cameraTransform = RestingCamera;
 MotionOscillator motionX = {};
 MotionOscillator motionY = {};
 MotionOscillator motionZ = {};

@@ -13,6 +13,9 @@ struct CameraTransform {
     Float3 translation;
 };
 
+// The camera at rest: no rotation, scale 1, the picture 300 units in front of the eye.
+constexpr CameraTransform RestingCamera = {{0.0f, 0.0f, 0.0f}, 1.0f, {0.0f, 0.0f, -300.0f}};
+
 // One ping-pong between low and high whose output moves by invTime * spanStep per frame.
 struct MotionOscillator {
     float low;

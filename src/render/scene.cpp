@@ -23,8 +23,6 @@ constexpr float ProjectionAspect = 640.0f / 480.0f;
 constexpr double FieldOfViewDegrees = 120.0;
 constexpr double NearPlane = 10.0;
 constexpr double FarPlane = 10000.0;
-// The picture's plane lies this far in front of the eye.
-constexpr float CameraDistance = 300.0f;
 
 constexpr GLfloat LightPosition[] = {0.0f, 0.0f, 1.0f, 1.0f}; // in eye coordinates
 constexpr GLfloat LightAmbient[] = {0.1f, 0.1f, 0.1f, 1.0f};
@@ -85,7 +83,7 @@ void setupScene() {
     gluPerspective(FieldOfViewDegrees, ProjectionAspect, NearPlane, FarPlane);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    cameraTransform = {{0.0f, 0.0f, 0.0f}, 1.0f, {0.0f, 0.0f, -CameraDistance}};
+    cameraTransform = RestingCamera;
     setFixedState();
     setLightAndMaterial();
 }

@@ -5,6 +5,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/x11_display.h"
 #include "platform/x11/x11_error_trap.h"
+#include "platform/x11/x11_image_order.h"
 #include "platform/xscreensaver/desktop_picture.h"
 
 #include <X11/Xlib.h>
@@ -111,17 +112,11 @@ std::vector<std::uint32_t> repack(XImage* image) {
     return packed;
 }
 
-bool hostIsLittleEndian() {
-    const std::uint32_t probe = 1;
-    return *reinterpret_cast<const unsigned char*>(&probe) == 1;
-}
-
 void stretchImage(XImage* image, std::int32_t width, std::int32_t height, std::uint8_t* pixels) {
     const int redShift = byteShift(image->red_mask);
     const int greenShift = byteShift(image->green_mask);
     const int blueShift = byteShift(image->blue_mask);
-    const bool hostOrder = (image->byte_order == LSBFirst) == hostIsLittleEndian();
-    if (image->bits_per_pixel == 32 && hostOrder && redShift >= 0 && greenShift >= 0 &&
+    if (image->bits_per_pixel == 32 && x11ImageInHostOrder(image) && redShift >= 0 && greenShift >= 0 &&
         blueShift >= 0 && image->bytes_per_line % 4 == 0) {
         const PackedPixels source = {reinterpret_cast<const std::uint32_t*>(image->data),
                                      image->width,

@@ -6,6 +6,7 @@
 #include "platform/pictures/own_picture.h"
 #include "platform/pictures/picture_folder.h"
 #include "platform/scrnsave/saver_target.h"
+#include "platform/x11/x11_image_order.h"
 #include "platform/xscreensaver/x11_screenshot.h"
 #include "platform/xscreensaver/xscreensaver_prefs.h"
 
@@ -65,6 +66,16 @@ void x11StretchDesktopPicture(const DesktopPicture& choice, int screenWidth, int
         std::memset(pixels, 0, static_cast<size_t>(width) * height * 3);
         return;
     }
+    if (picture->width == width && picture->height == height) {
+        // Already the snapshot's size: only the byte order changes, red-green-blue to blue-green-red.
+        const std::uint8_t* rgb = picture->rgb.data();
+        for (size_t at = 0; at < static_cast<size_t>(width) * height; ++at) {
+            pixels[3 * at] = rgb[3 * at + 2];
+            pixels[3 * at + 1] = rgb[3 * at + 1];
+            pixels[3 * at + 2] = rgb[3 * at];
+        }
+        return;
+    }
     std::vector<std::uint32_t> packed(static_cast<size_t>(picture->width) * picture->height);
     for (size_t at = 0; at < packed.size(); ++at) {
         const std::uint8_t* rgb = picture->rgb.data() + at * 3;
@@ -81,8 +92,8 @@ bool x11ImageUniform(XImage* image) {
     if (image == nullptr || image->width <= 0 || image->height <= 0)
         return true;
     const unsigned long colourBits = image->red_mask | image->green_mask | image->blue_mask;
-    const unsigned long first = XGetPixel(image, 0, 0) & colourBits;
-    if (image->bits_per_pixel == 32 && image->bytes_per_line % 4 == 0) {
+    if (image->bits_per_pixel == 32 && image->bytes_per_line % 4 == 0 &&
+        x11ImageInHostOrder(image)) {
         const std::uint32_t firstWord = *reinterpret_cast<const std::uint32_t*>(image->data);
         const std::uint32_t mask = static_cast<std::uint32_t>(colourBits);
         for (int y = 0; y < image->height; ++y) {
@@ -95,6 +106,7 @@ bool x11ImageUniform(XImage* image) {
         }
         return true;
     }
+    const unsigned long first = XGetPixel(image, 0, 0) & colourBits;
     for (int y = 0; y < image->height; ++y) {
         for (int x = 0; x < image->width; ++x) {
             if ((XGetPixel(image, x, y) & colourBits) != first)

@@ -5,6 +5,7 @@
 
 #include "platform/x11/x11_error_trap.h"
 #include "platform/x11/x11_geometry.h"
+#include "platform/x11/x11_image_order.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -67,10 +68,8 @@ std::uint8_t channel(unsigned long pixel, int shift, int bits) {
 // The common layout, 32-bit pixels in the host's byte order with 8-bit channels, read word by
 // word; false when the image has another layout.
 bool convertWords(XImage* image, const int shifts[3], const int bits[3], RgbPicture& picture) {
-    const std::uint32_t probe = 1;
-    const bool hostLsbFirst = *reinterpret_cast<const unsigned char*>(&probe) == 1;
     if (image->bits_per_pixel != 32 || image->bytes_per_line % 4 != 0 ||
-        (image->byte_order == LSBFirst) != hostLsbFirst || bits[0] != 8 || bits[1] != 8 ||
+        !x11ImageInHostOrder(image) || bits[0] != 8 || bits[1] != 8 ||
         bits[2] != 8)
         return false;
     for (int y = 0; y < picture.height; ++y) {
