@@ -3,7 +3,7 @@
 // a pause never holds up the end of a run, and --register-xscreensaver edits ~/.xscreensaver.
 #include <gtest/gtest.h>
 
-#include "e2e/png_picture.h"
+#include "platform/pictures/picture_file.h"
 #include "e2e/saver_process.h"
 #include "e2e/x11_watch.h"
 #include "support/file_bytes.h"
@@ -50,15 +50,15 @@ class DesktopCommands : public ::testing::Test {
             {"DISPLAY", server.display()}, {"HOME", home}, {"XSCREENSAVER_WINDOW", std::nullopt}};
     }
     // The one frame of a run of the saver with options.
-    PngPicture firstFrame(std::vector<std::string> options) {
+    RgbPicture firstFrame(std::vector<std::string> options) {
         const std::string shot = home + "/frame.png";
         std::remove(shot.c_str());
         options.insert(options.begin(), {"/s", "--frames", "1", "--screenshot", shot});
         SaverProcess saver(options, environment());
         EXPECT_TRUE(saver.waitForExit(RunLimit)) << "the run did not end";
         EXPECT_EQ(saver.exitCode(), 0) << saver.errorOutput();
-        PngPicture frame;
-        EXPECT_TRUE(readPngPicture(shot, &frame));
+        RgbPicture frame;
+        EXPECT_TRUE(pictureLoadFile(shot, frame));
         return frame;
     }
 
@@ -69,15 +69,15 @@ class DesktopCommands : public ::testing::Test {
 };
 
 TEST_F(DesktopCommands, PacingChangesNothingOfAFrame) {
-    const PngPicture plain = firstFrame({});
+    const RgbPicture plain = firstFrame({});
     ASSERT_EQ(plain.width, ScreenWidth);
-    const PngPicture paced = firstFrame({"--delay", "20000", "--max-fps", "30"});
+    const RgbPicture paced = firstFrame({"--delay", "20000", "--max-fps", "30"});
     EXPECT_EQ(paced.rgb, plain.rgb);
 }
 
 TEST_F(DesktopCommands, TheRateIsDrawnInItsCornerAndNowhereElse) {
-    const PngPicture plain = firstFrame({});
-    const PngPicture shown = firstFrame({"--fps"});
+    const RgbPicture plain = firstFrame({});
+    const RgbPicture shown = firstFrame({"--fps"});
     ASSERT_EQ(shown.rgb.size(), plain.rgb.size());
     int changedInCorner = 0;
     int whiteInCorner = 0;

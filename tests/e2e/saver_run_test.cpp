@@ -3,7 +3,7 @@
 // what a command line that cannot be served gets.
 #include <gtest/gtest.h>
 
-#include "e2e/png_picture.h"
+#include "platform/pictures/picture_file.h"
 #include "e2e/saver_process.h"
 #include "e2e/x11_watch.h"
 #include "support/temp_folder.h"
@@ -81,8 +81,8 @@ TEST_F(SaverRunTest, FramesOptionEndsTheRunAndTheScreenshotIsTheScreen) {
     TemporaryFile shot(".png");
     auto saver = start({"/s", "--frames", "5", "--screenshot", shot.path()});
     expectCleanEnd(*saver);
-    PngPicture picture;
-    ASSERT_TRUE(readPngPicture(shot.path(), &picture)) << shot.path();
+    RgbPicture picture;
+    ASSERT_TRUE(pictureLoadFile(shot.path(), picture)) << shot.path();
     EXPECT_EQ(picture.width, kScreenWidth);
     EXPECT_EQ(picture.height, kScreenHeight);
 }
@@ -206,8 +206,8 @@ TEST_F(SaverRunTest, WindowIdRunDrawsTheWindowsSize) {
     auto saver =
         start({"/s", "--window-id", hexId(host), "--frames", "3", "--screenshot", shot.path()});
     expectCleanEnd(*saver);
-    PngPicture picture;
-    ASSERT_TRUE(readPngPicture(shot.path(), &picture));
+    RgbPicture picture;
+    ASSERT_TRUE(pictureLoadFile(shot.path(), picture));
     EXPECT_EQ(picture.width, kHostWidth);
     EXPECT_EQ(picture.height, kHostHeight);
 }
@@ -224,8 +224,8 @@ TEST_F(SaverRunTest, RootRunWithoutHostCoversTheScreenButNeverTheRootItself) {
     TemporaryFile shot(".png");
     auto saver = start({"--root", "--frames", "2", "--screenshot", shot.path()});
     expectCleanEnd(*saver);
-    PngPicture picture;
-    ASSERT_TRUE(readPngPicture(shot.path(), &picture));
+    RgbPicture picture;
+    ASSERT_TRUE(pictureLoadFile(shot.path(), picture));
     EXPECT_EQ(picture.width, kScreenWidth);
     // Nothing of the saver is left on the root.
     Window root = 0, parent = 0;

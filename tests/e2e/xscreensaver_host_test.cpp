@@ -4,7 +4,7 @@
 // whether the desktop may be shown; a run of the saver's own always shows the screen.
 #include <gtest/gtest.h>
 
-#include "e2e/png_picture.h"
+#include "platform/pictures/picture_file.h"
 #include "e2e/saver_process.h"
 #include "support/quadrant_desktop.h"
 #include "support/root_picture.h"
@@ -65,7 +65,7 @@ Hue hueOf(const std::uint8_t* rgb) {
     return Hue::other;
 }
 
-struct Frame : PngPicture {
+struct Frame : RgbPicture {
     // The hue at a point given as fractions of the frame, from the top left.
     Hue at(double x, double y) const {
         int column = static_cast<int>(x * width);
@@ -149,7 +149,7 @@ class XScreenSaverHost : public ::testing::Test {
             {{"DISPLAY", server.display()}, {"HOME", home}, {"XSCREENSAVER_WINDOW", std::nullopt}});
         EXPECT_TRUE(saver.waitForExit(RunTimeout)) << "the saver did not end";
         EXPECT_EQ(saver.exitCode(), 0) << saver.errorOutput();
-        EXPECT_TRUE(readPngPicture(shot, &frame)) << shot;
+        EXPECT_TRUE(pictureLoadFile(shot, frame)) << shot;
         return frame;
     }
 
