@@ -47,11 +47,6 @@ bool scrnsaveWriteScreenshot(const std::string& path) {
     return true;
 }
 
-bool scrnsaveHostedByXScreenSaver(const ScrnsaveCommand& command) {
-    const char* named = std::getenv("XSCREENSAVER_WINDOW");
-    return command.hostWindowId != 0 || (command.root && named != nullptr && *named != '\0');
-}
-
 void scrnsavePrepareSwaps(const ScrnsaveCommand& command) {
     glxResetSwapRecord();
     glxSwapRecord.frameLimit = command.frameLimit;
@@ -92,7 +87,7 @@ int scrnsaveRunSaver(const ScrnsaveCommand& command) {
     scrnsavePrepareSwaps(command);
     scrnsaveTarget = ScrnsaveTarget{DisplayString(display), saver.window, saver.hosted, saver.width,
                                     saver.height};
-    scrnsaveTarget.xscreensaverHost = scrnsaveHostedByXScreenSaver(command);
+    scrnsaveTarget.xscreensaverHost = saver.xscreensaverHost;
     auto* window = new GlxTargetWindow(DisplayString(display), saver.window, saver.hosted);
     XSync(display, False);
     ScreenSaverProc(window, WM_CREATE, 0, 0);

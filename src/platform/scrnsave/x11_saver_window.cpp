@@ -50,12 +50,15 @@ Window x11FindVirtualRoot(Display* display) {
     return found;
 }
 
-// The window handed to the saver, or 0 for a run in a window of its own.
+// The window handed to the saver, or 0 for a run in a window of its own; byXScreenSaver tells
+// whether XScreenSaver handed it over (--window-id or XSCREENSAVER_WINDOW).
 bool x11HostWindow(Display* display, const ScrnsaveCommand& command, Window* window,
-                   std::string* error) {
+                   bool* byXScreenSaver, std::string* error) {
     unsigned long id = 0;
+    *byXScreenSaver = false;
     if (command.hostWindowId != 0) {
         id = command.hostWindowId;
+        *byXScreenSaver = true;
     } else if (command.root) {
         const char* named = std::getenv("XSCREENSAVER_WINDOW");
         if (named != nullptr && *named != '\0') {
@@ -63,6 +66,7 @@ bool x11HostWindow(Display* display, const ScrnsaveCommand& command, Window* win
                 *error = std::string("XSCREENSAVER_WINDOW holds no window id: \"") + named + "\"";
                 return false;
             }
+            *byXScreenSaver = true;
         } else {
             id = x11FindVirtualRoot(display);
         }
@@ -105,7 +109,7 @@ void x11CreateFullScreen(Display* display, X11SaverWindow* saver) {
 bool x11OpenSaverWindow(Display* display, const ScrnsaveCommand& command, X11SaverWindow* saver,
                         std::string* error) {
     Window host = 0;
-    if (!x11HostWindow(display, command, &host, error))
+    if (!x11HostWindow(display, command, &host, &saver->xscreensaverHost, error))
         return false;
     if (host == 0) {
         x11CreateFullScreen(display, saver);

@@ -10,6 +10,7 @@
 struct X11SaverWindow {
     Window window = 0;
     bool hosted = false;
+    bool xscreensaverHost = false; // handed over by XScreenSaver: its preferences apply
     int width = 0;
     int height = 0;
     Cursor blankCursor = 0;
