@@ -1,6 +1,7 @@
 // The configuration dialog's procedure. The Settings record is the dialog's only state: every
 // control but the trackbar writes its setting the moment it changes, so OK only has to save;
-// the trackbar's position becomes Priority on OK.
+// the trackbar's position becomes Priority on OK. Which control shows which setting is written
+// beside the setting, in settings/settings_list.h.
 #include "config/config_dialog.h"
 
 #include "common/wave_centre.h"
@@ -9,8 +10,10 @@
 #include "config/control_ids.h"
 #include "platform/dialogs/commctrl.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/resources.h"
 #include "settings/setting_codec.h"
 #include "settings/settings.h"
+#include "settings/settings_list.h"
 #include "settings/settings_store.h"
 #include "settings/user_presets.h"
 
@@ -28,48 +31,41 @@ constexpr int trackbarPageSize = 1;
 // GetDlgItemTextA's buffer for an edit box: at most 9 characters are read.
 constexpr int editTextBufferSize = 10;
 
-struct CheckBoxSetting {
-    int id;
-    std::int32_t SettingsRecord::*flag;
+#define SETTING_CONTROL(fieldName, kind, defaultValue, control) id##control,
+// settingControls[i] is the control that shows settingFields[i].
+constexpr int settingControls[settingCount] = {QUORVANE_SETTINGS(SETTING_CONTROL)};
+#undef SETTING_CONTROL
+
+// The order in which the refresh sets the edit boxes' texts.
+constexpr int editBoxRefreshOrder[] = {
+    idXDivisions, idYDivisions, idChildren, idAmplitude, idFrequency1, idFrequency2,
+    idOffsetX,    idOffsetY,    idSizeX,    idSizeY,     idRotX0,      idRotX1,
+    idRotY0,      idRotY1,      idRotZ0,    idRotZ1,     idZoom0,      idZoom1,
 };
 
-// In the order in which the refresh sets their checks.
-constexpr CheckBoxSetting checkBoxes[] = {
-    {idSmoothShading, &SettingsRecord::xyGoraud},
-    {idLinearFiltering, &SettingsRecord::useLinear},
-    {idEnableTrails, &SettingsRecord::useTrails},
-    {idEnableMovement, &SettingsRecord::enableMovement},
-};
+// The setting that the control shows, or null for a control that shows none.
+const SettingField* settingOfControl(int id) {
+    for (std::size_t i = 0; i < settingCount; ++i) {
+        if (settingControls[i] == id)
+            return &settingFields[i];
+    }
+    return nullptr;
+}
 
-// An edit box shows a float setting, genChildren, or a coordinate of the wave centre.
-struct EditBoxSetting {
-    int id;
-    float SettingsRecord::*floatField;
-    std::int32_t SettingsRecord::*integerField;
-    float* centre;
-};
+// The two boxes of the wave centre, which is not a setting.
+float* centreOfControl(int id) {
+    return id == idOffsetX ? &OffsetX : id == idOffsetY ? &OffsetY : nullptr;
+}
 
-// In the order in which the refresh sets their texts.
-const EditBoxSetting editBoxes[] = {
-    {idXDivisions, &SettingsRecord::x_div, nullptr, nullptr},
-    {idYDivisions, &SettingsRecord::y_div, nullptr, nullptr},
-    {idChildren, nullptr, &SettingsRecord::genChildren, nullptr},
-    {idAmplitude, &SettingsRecord::xyAmplitude, nullptr, nullptr},
-    {idFrequency1, &SettingsRecord::xyFrequency1, nullptr, nullptr},
-    {idFrequency2, &SettingsRecord::xyFrequency2, nullptr, nullptr},
-    {idOffsetX, nullptr, nullptr, &OffsetX},
-    {idOffsetY, nullptr, nullptr, &OffsetY},
-    {idSizeX, &SettingsRecord::xySizeX, nullptr, nullptr},
-    {idSizeY, &SettingsRecord::xySizeY, nullptr, nullptr},
-    {idRotX0, &SettingsRecord::rotX0, nullptr, nullptr},
-    {idRotX1, &SettingsRecord::rotX1, nullptr, nullptr},
-    {idRotY0, &SettingsRecord::rotY0, nullptr, nullptr},
-    {idRotY1, &SettingsRecord::rotY1, nullptr, nullptr},
-    {idRotZ0, &SettingsRecord::rotZ0, nullptr, nullptr},
-    {idRotZ1, &SettingsRecord::rotZ1, nullptr, nullptr},
-    {idZoom0, &SettingsRecord::zoom0, nullptr, nullptr},
-    {idZoom1, &SettingsRecord::zoom1, nullptr, nullptr},
-};
+bool isEditBox(int id) {
+    const DialogTemplate* dialogTemplate = findDialogTemplate(MAKEINTRESOURCEA(configDialogId));
+    for (std::size_t k = 0; k < dialogTemplate->controlCount; ++k) {
+        const DialogControl& control = dialogTemplate->controls[k];
+        if (control.id == id)
+            return control.controlClass == ControlClass::Edit;
+    }
+    return false;
+}
 
 struct SizeButton {
     int id;
@@ -155,33 +151,30 @@ bool clickSizeButton(HWND dialog, const SizeGroup& group, int id) {
 }
 
 bool clickCheckBox(int id, WORD code) {
-    for (const CheckBoxSetting& box : checkBoxes) {
-        if (box.id == id) {
-            if (code == BN_CLICKED) {
-                Settings.*box.flag = Settings.*box.flag == 0 ? 1 : 0;
-            }
-            return true;
-        }
+    const SettingField* field = settingOfControl(id);
+    if (field == nullptr || field->kind != SettingKind::Flag)
+        return false;
+    if (code == BN_CLICKED) {
+        std::int32_t& flag = integerSetting(Settings, *field);
+        flag = flag == 0 ? 1 : 0;
     }
-    return false;
+    return true;
 }
 
 bool readEditBoxSetting(HWND dialog, int id) {
-    for (const EditBoxSetting& box : editBoxes) {
-        if (box.id != id) {
-            continue;
-        }
-        const int value = readEditBox(dialog, id);
-        if (box.floatField != nullptr) {
-            Settings.*box.floatField = static_cast<float>(value);
-        } else if (box.integerField != nullptr) {
-            Settings.*box.integerField = value;
-        } else {
-            *box.centre = static_cast<float>(value);
-        }
+    if (float* centre = centreOfControl(id)) {
+        *centre = static_cast<float>(readEditBox(dialog, id));
         return true;
     }
-    return false;
+    const SettingField* field = settingOfControl(id);
+    if (field == nullptr || !isEditBox(id))
+        return false;
+    const int value = readEditBox(dialog, id);
+    if (field->kind == SettingKind::Float)
+        floatSetting(Settings, *field) = static_cast<float>(value);
+    else
+        integerSetting(Settings, *field) = value;
+    return true;
 }
 
 bool pressUserPresetButton(HWND dialog, int id) {
@@ -239,20 +232,25 @@ void refreshConfigDialog(HWND dialog) {
     // The label names the thumb's level: for a Priority outside the six levels, the end at
     // which the trackbar put it, which is also what OK will save.
     showPriorityText(dialog, SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_GETPOS, 0, 0));
-    for (const CheckBoxSetting& box : checkBoxes) {
-        SendDlgItemMessageA(dialog, box.id, BM_SETCHECK,
-                            Settings.*box.flag != 0 ? BST_CHECKED : BST_UNCHECKED, 0);
+    for (std::size_t i = 0; i < settingCount; ++i) {
+        if (settingFields[i].kind == SettingKind::Flag) {
+            const bool on = integerSetting(Settings, settingFields[i]) != 0;
+            SendDlgItemMessageA(dialog, settingControls[i], BM_SETCHECK,
+                                on ? BST_CHECKED : BST_UNCHECKED, 0);
+        }
     }
     CheckRadioButton(dialog, idModeExplode, idModeWave3, modeButton(Settings.Mode));
     checkSizeGroup(dialog, heightGroup);
     checkSizeGroup(dialog, widthGroup);
-    for (const EditBoxSetting& box : editBoxes) {
-        if (box.floatField != nullptr) {
-            setEditBox(dialog, box.id, settingWholeNumber(Settings.*box.floatField));
-        } else if (box.integerField != nullptr) {
-            setEditBox(dialog, box.id, Settings.*box.integerField);
+    for (int id : editBoxRefreshOrder) {
+        if (const float* centre = centreOfControl(id)) {
+            setEditBox(dialog, id, settingWholeNumber(*centre));
         } else {
-            setEditBox(dialog, box.id, settingWholeNumber(*box.centre));
+            const SettingField& field = *settingOfControl(id);
+            setEditBox(dialog, id,
+                       field.kind == SettingKind::Float
+                           ? settingWholeNumber(floatSetting(Settings, field))
+                           : integerSetting(Settings, field));
         }
     }
 }

@@ -1,38 +1,15 @@
 #include "settings/settings_table.h"
 
+#include "settings/settings_list.h"
+
 #include <cstring>
 
-#define SETTING(fieldName, kind, defaultValue)                                                     \
-    SettingField { #fieldName, SettingKind::kind, offsetof(SettingsRecord, fieldName), defaultValue }
+#define SETTING_FIELD(fieldName, kind, defaultValue, control)                                      \
+    SettingField{#fieldName, SettingKind::kind, offsetof(SettingsRecord, fieldName), defaultValue},
 
-const std::array<SettingField, settingCount> settingFields = {{
-    SETTING(Priority, Unsigned, 4),
-    SETTING(x_div, Float, 25),
-    SETTING(y_div, Float, 19),
-    SETTING(xyAmplitude, Float, 10),
-    SETTING(xyFrequency1, Float, 10),
-    SETTING(xyFrequency2, Float, 10),
-    SETTING(xySizeX, Float, 60),
-    SETTING(xySizeY, Float, 60),
-    SETTING(Mode, Integer, 0),
-    SETTING(genChildren, Integer, 2),
-    SETTING(xyGoraud, Flag, 1),
-    SETTING(useLinear, Flag, 0),
-    SETTING(screenTextureWidth, Integer, 512),
-    SETTING(screenTextureHeight, Integer, 256),
-    SETTING(useTrails, Flag, 0),
-    SETTING(enableMovement, Flag, 1),
-    SETTING(rotX0, Float, 10),
-    SETTING(rotX1, Float, 30),
-    SETTING(rotY0, Float, 10),
-    SETTING(rotY1, Float, 25),
-    SETTING(rotZ0, Float, 45),
-    SETTING(rotZ1, Float, 20),
-    SETTING(zoom0, Float, 25),
-    SETTING(zoom1, Float, 20),
-}};
+const std::array<SettingField, settingCount> settingFields = {{QUORVANE_SETTINGS(SETTING_FIELD)}};
 
-#undef SETTING
+#undef SETTING_FIELD
 
 namespace {
 unsigned char* fieldAddress(SettingsRecord& record, const SettingField& field) {

@@ -1,5 +1,6 @@
-// The one table of the 24 settings: name, field, kind and default, in the order in which they
-// are stored, loaded and kept in a user preset slot. Everything that walks the settings walks it.
+// The one table of the 24 settings, made from settings_list.h: name, field, kind and default, in
+// the order in which they are stored, loaded and kept in a user preset slot. Everything that
+// walks the settings walks it.
 #pragma once
 
 #include "settings/settings.h"
