@@ -24,15 +24,20 @@ void setOscillatorTime(MotionOscillator& oscillator, float timeSetting) {
     oscillator.invTime = oscillator.time != 0 ? 1.0f / static_cast<float>(oscillator.time) : 0.0f;
 }
 
+// (high - low) / time, worked out in double and rounded to float once.
+float spanStepOf(float high, float low, std::int32_t time) {
+    return static_cast<float>((static_cast<double>(high) - static_cast<double>(low)) /
+                              static_cast<double>(time));
+}
+
 MotionOscillator rotationOscillator(float amplitude, float timeSetting) {
     MotionOscillator oscillator = {};
     oscillator.high = amplitude;
     oscillator.low = -amplitude;
     oscillator.rising = true;
     setOscillatorTime(oscillator, timeSetting);
-    oscillator.spanStep = oscillator.time != 0
-                              ? (amplitude - oscillator.low) / static_cast<float>(oscillator.time)
-                              : 0.0f;
+    oscillator.spanStep =
+        oscillator.time != 0 ? spanStepOf(oscillator.high, oscillator.low, oscillator.time) : 0.0f;
     return oscillator;
 }
 
@@ -43,10 +48,9 @@ MotionOscillator zoomOscillator(float amplitude, float timeSetting) {
     oscillator.low = 1.0f / oscillator.high;
     oscillator.rising = true;
     setOscillatorTime(oscillator, timeSetting);
-    oscillator.spanStep =
-        oscillator.time != 0 && oscillator.high > oscillator.low
-            ? (oscillator.high - oscillator.low) / static_cast<float>(oscillator.time)
-            : 0.0f;
+    oscillator.spanStep = oscillator.time != 0 && oscillator.high > oscillator.low
+                              ? spanStepOf(oscillator.high, oscillator.low, oscillator.time)
+                              : 0.0f;
     return oscillator;
 }
 

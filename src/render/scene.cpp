@@ -29,7 +29,7 @@ constexpr GLfloat LightAmbient[] = {0.1f, 0.1f, 0.1f, 1.0f};
 constexpr GLfloat LightDiffuse[] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr GLfloat LightSpecular[] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr GLfloat MaterialSpecular[] = {1.0f, 1.0f, 1.0f, 1.0f};
-constexpr GLfloat MaterialShininess = 50.0f;
+constexpr GLfloat MaterialShininess[] = {50.0f};
 constexpr GLfloat MaterialEmission[] = {0.0f, 0.0f, 0.0f, 1.0f};
 
 void measureScreen() {
@@ -63,7 +63,7 @@ void setLightAndMaterial() {
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, MaterialSpecular);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, MaterialShininess);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SHININESS, MaterialShininess);
     glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, MaterialEmission);
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);

@@ -34,7 +34,9 @@ void fillFlatMesh(WaveMesh& mesh) {
             const float fi = static_cast<float>(i);
             const float fj = static_cast<float>(j);
             mesh.positions[m] = {fi * stepX, fj * stepY, 0.0f};
-            mesh.textureCoords[m] = {fi * du, 1.0f - fj * dv, 0.0f};
+            // 1 - j * dv rounded once, not after the product as well.
+            const float t = static_cast<float>(1.0 - static_cast<double>(fj) * dv);
+            mesh.textureCoords[m] = {fi * du, t, 0.0f};
             mesh.smoothNormals[m] = {0.0f, 0.0f, 0.0f};
             mesh.faceNormals[m] = {0.0f, 0.0f, 0.0f};
         }

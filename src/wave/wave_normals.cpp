@@ -7,12 +7,19 @@
 
 namespace {
 
-Float3 difference(const Float3& a, const Float3& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
+struct Double3 {
+    double x, y, z;
+};
+
+Double3 difference(const Float3& a, const Float3& b) {
+    return {static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y,
+            static_cast<double>(a.z) - b.z};
 }
 
 } // namespace
 
+// The cross product and its length are worked out in double; only the unit normal is stored as
+// float.
 void updateFaceNormals() {
     const std::size_t columns = static_cast<std::size_t>(waveMesh.columns);
     const std::size_t rows = static_cast<std::size_t>(waveMesh.rows);
@@ -21,14 +28,16 @@ void updateFaceNormals() {
     for (std::size_t j = 0; j + 1 < rows; ++j)
         for (std::size_t i = 0; i + 1 < columns; ++i) {
             const std::size_t m = i + j * columns;
-            const Float3 a = difference(positions[m], positions[m + 1]);
-            const Float3 b = difference(positions[m + columns + 1], positions[m + 1]);
-            const Float3 n = {a.z * b.y - a.y * b.z, a.x * b.z - a.z * b.x, a.y * b.x - a.x * b.y};
-            const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+            const Double3 a = difference(positions[m], positions[m + 1]);
+            const Double3 b = difference(positions[m + columns + 1], positions[m + 1]);
+            const Double3 n = {a.z * b.y - a.y * b.z, a.x * b.z - a.z * b.x, a.y * b.x - a.x * b.y};
+            const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
             // Only a screen of zero width or height gives cells without area.
-            if (length > 0.0f) {
-                const float inverse = 1.0f / length;
-                faceNormals[m] = {n.x * inverse, n.y * inverse, n.z * inverse};
+            if (length > 0.0) {
+                const double inverse = 1.0 / length;
+                faceNormals[m] = {static_cast<float>(n.x * inverse),
+                                  static_cast<float>(n.y * inverse),
+                                  static_cast<float>(n.z * inverse)};
             } else {
                 faceNormals[m] = {0.0f, 0.0f, 1.0f};
             }
