@@ -2,8 +2,9 @@
 // framebuffer configurations, in the server's order (format 1 is the first). The description's
 // fields mean what they mean in Win32: cColorBits counts red, green and blue (not alpha); a
 // config with the GLX_SLOW_CONFIG caveat is the generic, unaccelerated kind; PFD_DRAW_TO_WINDOW
-// needs a window-capable config with an X visual. Setting a format maps a child window with the
-// config's visual over the target window; that child is what the context draws into.
+// needs a window-capable config with an X visual of the screen's own depth. Setting a format maps a
+// child window with the config's visual over the target window; that child is what the context
+// draws into.
 #include "platform/wgl/glx_device_context.h"
 
 #include "platform/wgl/wgl.h"
@@ -38,13 +39,33 @@ BYTE glxMaskShift(unsigned long mask) {
     return shift;
 }
 
-DWORD glxFlags(Display* display, GLXFBConfig config) {
+const XVisualInfo* glxVisual(const PlatformDeviceContext* deviceContext, VisualID id) {
+    for (int i = 0; i < deviceContext->visualCount; ++i) {
+        if (deviceContext->visuals[i].visualid == id)
+            return &deviceContext->visuals[i];
+    }
+    return nullptr;
+}
+
+// A window of a Win32 desktop always has the desktop's depth; a visual of another depth (the
+// 32-bit ARGB ones) would make a window that a compositor shows see-through, as the frame is
+// cleared with alpha 0.
+bool glxDrawsToWindow(const PlatformDeviceContext* deviceContext, GLXFBConfig config) {
+    Display* display = deviceContext->display;
+    if ((glxAttribute(display, config, GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) == 0)
+        return false;
+    const auto visualId = static_cast<VisualID>(glxAttribute(display, config, GLX_VISUAL_ID));
+    const XVisualInfo* visual = visualId != 0 ? glxVisual(deviceContext, visualId) : nullptr;
+    return visual != nullptr && visual->depth == DefaultDepth(display, visual->screen);
+}
+
+DWORD glxFlags(const PlatformDeviceContext* deviceContext, GLXFBConfig config) {
+    Display* display = deviceContext->display;
     DWORD flags = 0;
     if ((glxAttribute(display, config, GLX_RENDER_TYPE) & (GLX_RGBA_BIT | GLX_COLOR_INDEX_BIT)) !=
         0)
         flags |= PFD_SUPPORT_OPENGL;
-    if ((glxAttribute(display, config, GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) != 0 &&
-        glxAttribute(display, config, GLX_VISUAL_ID) != 0)
+    if (glxDrawsToWindow(deviceContext, config))
         flags |= PFD_DRAW_TO_WINDOW;
     if (glxAttribute(display, config, GLX_DOUBLEBUFFER) != 0)
         flags |= PFD_DOUBLEBUFFER;
@@ -55,21 +76,13 @@ DWORD glxFlags(Display* display, GLXFBConfig config) {
     return flags;
 }
 
-const XVisualInfo* glxVisual(const PlatformDeviceContext* deviceContext, VisualID id) {
-    for (int i = 0; i < deviceContext->visualCount; ++i) {
-        if (deviceContext->visuals[i].visualid == id)
-            return &deviceContext->visuals[i];
-    }
-    return nullptr;
-}
-
 void glxDescribe(const PlatformDeviceContext* deviceContext, GLXFBConfig config,
                  PIXELFORMATDESCRIPTOR* description) {
     Display* display = deviceContext->display;
     *description = PIXELFORMATDESCRIPTOR{};
     description->nSize = sizeof(PIXELFORMATDESCRIPTOR);
     description->nVersion = 1;
-    description->dwFlags = glxFlags(display, config);
+    description->dwFlags = glxFlags(deviceContext, config);
     description->iPixelType = (glxAttribute(display, config, GLX_RENDER_TYPE) & GLX_RGBA_BIT) != 0
                                   ? PFD_TYPE_RGBA
                                   : PFD_TYPE_COLORINDEX;

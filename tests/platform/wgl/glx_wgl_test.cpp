@@ -62,13 +62,23 @@ TEST_F(GlxWglTest, FormatsAreTheServersConfigsInOrder) {
     EXPECT_EQ(DescribePixelFormat(deviceContext, 0, sizeof(description), &description), 0);
     EXPECT_EQ(DescribePixelFormat(deviceContext, count + 1, sizeof(description), &description), 0);
     int qualifying = 0;
+    int otherDepthWindowConfigs = 0;
     for (int index = 1; index <= count; ++index) {
         ASSERT_EQ(DescribePixelFormat(deviceContext, index, sizeof(description), &description),
                   count);
         GLXFBConfig config = configs[index - 1];
-        const bool windowKind =
+        const bool windowCapable =
             (attribute(display, config, GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) != 0 &&
             attribute(display, config, GLX_VISUAL_ID) != 0;
+        // A visual of another depth than the screen's (a see-through ARGB one) draws to no
+        // window of the desktop.
+        bool screenDepth = false;
+        if (XVisualInfo* visual = glXGetVisualFromFBConfig(display, config)) {
+            screenDepth = visual->depth == DefaultDepth(display, DefaultScreen(display));
+            XFree(visual);
+        }
+        const bool windowKind = windowCapable && screenDepth;
+        otherDepthWindowConfigs += windowCapable && !screenDepth ? 1 : 0;
         EXPECT_EQ(description.nSize, 40);
         EXPECT_EQ((description.dwFlags & PFD_DRAW_TO_WINDOW) != 0, windowKind) << index;
         EXPECT_EQ((description.dwFlags & PFD_DOUBLEBUFFER) != 0,
@@ -91,6 +101,9 @@ TEST_F(GlxWglTest, FormatsAreTheServersConfigsInOrder) {
     }
     XFree(configs);
     EXPECT_GT(qualifying, 0);
+    // Xvfb offers depth-32 ARGB configs among its window configs; without them the rule above
+    // is not tried.
+    EXPECT_GT(otherDepthWindowConfigs, 0);
     RecordProperty("formats", count);
     RecordProperty("qualifying", qualifying);
 }
