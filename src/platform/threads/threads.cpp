@@ -1,9 +1,11 @@
 // Implements CreateThread, SetThreadPriority, Sleep, WaitForSingleObject and CloseHandle over
-// std::thread. A priority is a nice value set on the thread's own kernel id (setpriority on the
-// tid); real-time scheduling is never used, since an unpaced render loop under SCHED_FIFO can
-// freeze a desktop.
+// std::thread. A priority is a step of the nice value from the one the thread started with (its
+// creator's), set on the thread's own kernel id (setpriority on the tid): a host such as
+// XScreenSaver starts its programs niced, and a level must not undo that. Real-time scheduling
+// is never used, since an unpaced render loop under SCHED_FIFO can freeze a desktop.
 #include "platform/threads/threads.h"
 
+#include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <condition_variable>
@@ -19,16 +21,20 @@ struct PlatformThread {
     std::mutex mutex;
     std::condition_variable started;
     pid_t tid = 0;
+    int startNice = 0;
 };
 
 namespace {
 
-struct PriorityNice {
+struct PriorityStep {
     int priority;
-    int nice;
+    int niceStep;
 };
 
-constexpr PriorityNice kPriorityNice[] = {
+constexpr int kMostNice = 19;
+constexpr int kLeastNice = -20;
+
+constexpr PriorityStep kPrioritySteps[] = {
     {THREAD_PRIORITY_LOWEST, 10},   {THREAD_PRIORITY_BELOW_NORMAL, 5},
     {THREAD_PRIORITY_NORMAL, 0},    {THREAD_PRIORITY_ABOVE_NORMAL, -5},
     {THREAD_PRIORITY_HIGHEST, -10}, {THREAD_PRIORITY_TIME_CRITICAL, -15},
@@ -39,6 +45,7 @@ void threadRun(PlatformThread* handle, LPTHREAD_START_ROUTINE start, LPVOID para
         // Notified under the lock: once the creator sees the id it may free the handle.
         std::lock_guard<std::mutex> lock(handle->mutex);
         handle->tid = static_cast<pid_t>(syscall(SYS_gettid));
+        handle->startNice = getpriority(PRIO_PROCESS, static_cast<id_t>(handle->tid));
         handle->started.notify_one();
     }
     start(parameter);
@@ -67,10 +74,10 @@ HANDLE CreateThread(void* attributes, std::size_t stackSize, LPTHREAD_START_ROUT
     return handle;
 }
 
-int threadNiceValue(int priority) {
-    for (const PriorityNice& entry : kPriorityNice) {
+int threadNiceStep(int priority) {
+    for (const PriorityStep& entry : kPrioritySteps) {
         if (entry.priority == priority)
-            return entry.nice;
+            return entry.niceStep;
     }
     return 0;
 }
@@ -78,9 +85,9 @@ int threadNiceValue(int priority) {
 BOOL SetThreadPriority(HANDLE thread, int priority) {
     if (thread == nullptr)
         return FALSE;
-    return setpriority(PRIO_PROCESS, static_cast<id_t>(thread->tid), threadNiceValue(priority)) == 0
-               ? TRUE
-               : FALSE;
+    const int nice =
+        std::clamp(thread->startNice + threadNiceStep(priority), kLeastNice, kMostNice);
+    return setpriority(PRIO_PROCESS, static_cast<id_t>(thread->tid), nice) == 0 ? TRUE : FALSE;
 }
 
 void Sleep(DWORD milliseconds) {

@@ -27,13 +27,15 @@ constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
 HANDLE CreateThread(void* attributes, std::size_t stackSize, LPTHREAD_START_ROUTINE start,
                     LPVOID parameter, DWORD creationFlags, DWORD* threadId);
 
-// Gives the thread the nice value that stands for priority (threadNiceValue). FALSE when the
-// system refuses it (raising a priority needs privileges); the thread then keeps its priority.
+// Gives the thread the nice value it started with plus the step of priority (threadNiceStep),
+// kept within the nice range. FALSE when the system refuses it (raising a priority needs
+// privileges); the thread then keeps its priority.
 BOOL SetThreadPriority(HANDLE thread, int priority);
 
-// The nice value that stands for a Win32 thread priority: from 10 for "lowest" to -15 for "time
-// critical", 0 for "normal" and for any value that is not one of the six. Never real-time.
-int threadNiceValue(int priority);
+// The step of the nice value that stands for a Win32 thread priority: from +10 for "lowest" to
+// -15 for "time critical", 0 for "normal" and for any value that is not one of the six. Never
+// real-time.
+int threadNiceStep(int priority);
 
 // Sleep(0) gives up the rest of the time slice; any other value sleeps that many milliseconds.
 void Sleep(DWORD milliseconds);

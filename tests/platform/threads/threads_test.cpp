@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <sys/resource.h>
@@ -28,7 +29,7 @@ DWORD recordRun(LPVOID parameter) {
     return 0;
 }
 
-TEST(Threads, NiceValueTable) {
+TEST(Threads, NiceStepTable) {
     const struct {
         int priority;
         int nice;
@@ -44,7 +45,7 @@ TEST(Threads, NiceValueTable) {
         {100, 0},
     };
     for (const auto& entry : table)
-        EXPECT_EQ(threadNiceValue(entry.priority), entry.nice) << entry.priority;
+        EXPECT_EQ(threadNiceStep(entry.priority), entry.nice) << entry.priority;
 }
 
 TEST(Threads, WaitReturnsAfterTheRoutineRanWithItsParameter) {
@@ -69,7 +70,7 @@ TEST(Threads, LowestPriorityNicesOnlyThatThread) {
     record.release.store(true);
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
-    EXPECT_EQ(record.nice.load(), 10);
+    EXPECT_EQ(record.nice.load(), std::min(ownNice + 10, 19));
     EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))), ownNice);
 }
 
@@ -83,7 +84,7 @@ TEST(Threads, RefusedPriorityLeavesTheThreadAsItWas) {
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
     // Raising needs privileges: either it was granted, or the thread kept the creator's value.
-    EXPECT_EQ(record.nice.load(), raised ? -15 : ownNice);
+    EXPECT_EQ(record.nice.load(), raised ? std::max(ownNice - 15, -20) : ownNice);
 }
 
 TEST(Threads, NullHandleIsRefused) {
