@@ -6,6 +6,7 @@
 
 #include "e2e/saver_process.h"
 #include "e2e/x11_watch.h"
+#include "support/process_threads.h"
 #include "support/temp_config_home.h"
 #include "support/xvfb_server.h"
 
@@ -13,17 +14,12 @@
 
 #include <csignal>
 #include <cstdio>
-#include <dirent.h>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <thread>
-#include <tuple>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -35,75 +31,6 @@ constexpr int kScreenHeight = 120;
 // Hang detection only.
 constexpr milliseconds kStartLimit = seconds(20);
 constexpr milliseconds kEndLimit = seconds(10);
-// The kernel's flag of a task that is shutting down (include/linux/sched.h).
-constexpr unsigned long kTaskExiting = 0x4;
-
-// One thread of a process, from /proc/PID/task/TID/stat.
-struct TaskStat {
-    pid_t tid = 0;
-    std::string name;
-    unsigned long flags = 0;
-    long nice = 0;
-    unsigned long long startTime = 0;
-};
-
-std::optional<TaskStat> readTaskStat(pid_t pid, pid_t tid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/stat");
-    std::string line;
-    if (!std::getline(file, line))
-        return std::nullopt;
-    // The name stands in parentheses and may hold blanks and parentheses of its own.
-    const std::size_t open = line.find('(');
-    const std::size_t close = line.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close < open)
-        return std::nullopt;
-    TaskStat task;
-    task.tid = tid;
-    task.name = line.substr(open + 1, close - open - 1);
-    std::istringstream fields(line.substr(close + 2));
-    std::vector<std::string> values; // from field 3, the state, on
-    std::string value;
-    while (fields >> value)
-        values.push_back(value);
-    if (values.size() < 20)
-        return std::nullopt;
-    task.flags = std::stoul(values[9 - 3]);
-    task.nice = std::stol(values[19 - 3]);
-    task.startTime = std::stoull(values[22 - 3]);
-    return task;
-}
-
-std::vector<TaskStat> readTasks(pid_t pid) {
-    std::vector<TaskStat> tasks;
-    DIR* folder = opendir(("/proc/" + std::to_string(pid) + "/task").c_str());
-    if (folder == nullptr)
-        return tasks;
-    while (const dirent* entry = readdir(folder)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        if (auto task = readTaskStat(pid, static_cast<pid_t>(std::stol(entry->d_name))))
-            tasks.push_back(*task);
-    }
-    closedir(folder);
-    return tasks;
-}
-
-// The RenderThread of a running saver: the first thread that the main thread started and that
-// still lives. Mesa's threads, which the RenderThread starts once it has a context, come after
-// it; those Mesa names ("llvmpipe-3", "quorvan:disk$0") never match the main thread's name.
-std::optional<TaskStat> findRenderThread(pid_t pid) {
-    const std::optional<TaskStat> main = readTaskStat(pid, pid);
-    if (!main)
-        return std::nullopt;
-    std::optional<TaskStat> first;
-    for (const TaskStat& task : readTasks(pid)) {
-        if (task.tid == pid || task.name != main->name || (task.flags & kTaskExiting) != 0)
-            continue;
-        if (!first || std::tie(task.startTime, task.tid) < std::tie(first->startTime, first->tid))
-            first = task;
-    }
-    return first;
-}
 
 pid_t ownThreadId() {
     return static_cast<pid_t>(syscall(SYS_gettid));
@@ -168,7 +95,8 @@ TEST_P(RenderPriorityRunTest, OnlyTheRenderThreadTakesTheLevelsNiceValue) {
     std::optional<TaskStat> renderThread;
     const auto limit = std::chrono::steady_clock::now() + kStartLimit;
     do {
-        renderThread = findRenderThread(saver.pid());
+        // Mesa's threads, which the RenderThread starts, come after it.
+        renderThread = firstStartedWorker(saver.pid());
         if (renderThread && renderThread->nice == expected)
             break;
         std::this_thread::sleep_for(milliseconds(2));
