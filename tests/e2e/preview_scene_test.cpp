@@ -140,6 +140,20 @@ TEST_F(PreviewScene, APreviewShowsTheFullScreenScaledToItsWindow) {
                 << "at " << x << ", " << y;
         }
     }
+    // The picture stands upright and centred: around the preview's centre, the quadrants lie
+    // as on the screen.
+    const struct {
+        double x, y;
+        Hue hue;
+    } aroundTheCentre[] = {
+        {0.45, 0.45, Hue::red},
+        {0.55, 0.45, Hue::green},
+        {0.45, 0.55, Hue::blue},
+        {0.55, 0.55, Hue::white},
+    };
+    for (const auto& point : aroundTheCentre)
+        EXPECT_EQ(static_cast<int>(hueAt(small, point.x, point.y)), static_cast<int>(point.hue))
+            << "at " << point.x << ", " << point.y;
     for (Hue quadrant : {Hue::red, Hue::green, Hue::blue, Hue::white})
         EXPECT_TRUE(seen[static_cast<int>(quadrant)]) << static_cast<int>(quadrant);
 }
