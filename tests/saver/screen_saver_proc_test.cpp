@@ -1,6 +1,7 @@
 // A run driven through ScreenSaverProc in a window of the test's own: WM_CREATE starts the
 // RenderThread, WM_DESTROY stops it, whether it is drawing or still starting, and a process can
-// hold one run after another.
+// hold one run after another. When WM_DESTROY returns the RenderThread has ended and the X
+// server no longer holds its OpenGL context.
 #include <gtest/gtest.h>
 
 #include "explode/piece_list.h"
@@ -10,7 +11,9 @@
 #include "platform/wgl/glx_window.h"
 #include "render/frame_driver.h"
 #include "saver/screen_saver.h"
+#include "support/process_threads.h"
 #include "support/temp_config_home.h"
+#include "support/x11_client_resources.h"
 #include "support/x11_test_window.h"
 
 #include <X11/Xlib.h>
@@ -18,6 +21,8 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -53,14 +58,49 @@ class ScreenSaverProcTest : public testing::Test {
         return true;
     }
 
+    // WM_CREATE, and the RenderThread it started: the first thread of the process that was not
+    // there before (the threads that Mesa starts for the context come after it).
+    static pid_t create(HWND window) {
+        const std::set<pid_t> before = threadIds(getpid());
+        EXPECT_EQ(ScreenSaverProc(window, WM_CREATE, 0, 0), 0);
+        const std::optional<TaskStat> renderThread = firstStartedWorker(getpid(), before);
+        EXPECT_TRUE(renderThread) << "WM_CREATE started no thread";
+        return renderThread ? renderThread->tid : 0;
+    }
+
+    // Gone from the process, or with nothing left but the kernel's reaping.
+    static bool threadEnded(pid_t tid) {
+        const std::optional<TaskStat> task = readTaskStat(getpid(), tid);
+        return !task || task->exiting;
+    }
+
+    // The OpenGL contexts that the X server holds for the RenderThread's connection: the client
+    // that made the drawable covering the test's window. nullopt when there is no such drawable.
+    std::optional<unsigned long> serverContexts() const {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, xWindow, &root, &parent, &children, &count) == 0)
+            return std::nullopt;
+        const Window drawable = count > 0 ? children[0] : 0;
+        if (children != nullptr)
+            XFree(children);
+        if (drawable == 0)
+            return std::nullopt;
+        return x11ClientResourceCount(display, drawable, "GLXContext");
+    }
+
     // One whole run; true when it drew frames and ended cleanly.
     void runOnce() {
         auto window = openWindow();
         const std::uint32_t framesBefore = frameCounter;
-        EXPECT_EQ(ScreenSaverProc(window.get(), WM_CREATE, 0, 0), 0);
+        const pid_t renderThread = create(window.get());
         EXPECT_TRUE(renderRunning.load());
         ASSERT_TRUE(waitForDrawing()) << "the RenderThread never began to draw";
+        EXPECT_EQ(serverContexts(), 1u);
         EXPECT_EQ(ScreenSaverProc(window.get(), WM_DESTROY, 0, 0), 0);
+        EXPECT_TRUE(threadEnded(renderThread)) << "the RenderThread outlived WM_DESTROY";
+        EXPECT_EQ(serverContexts(), 0u) << "the context outlived WM_DESTROY";
         EXPECT_EQ(renderState.load(), RenderState::ended);
         EXPECT_FALSE(renderRunning.load());
         EXPECT_GT(frameCounter, framesBefore);
@@ -85,9 +125,11 @@ TEST_F(ScreenSaverProcTest, TwoRunsOneAfterTheOther) {
 TEST_F(ScreenSaverProcTest, DestroyDuringStartUpDrawsNoFrameAndWaitsForTheThread) {
     auto window = openWindow();
     const std::uint32_t framesBefore = frameCounter;
-    ScreenSaverProc(window.get(), WM_CREATE, 0, 0);
+    const pid_t renderThread = create(window.get());
     ASSERT_EQ(renderState.load(), RenderState::starting);
     ScreenSaverProc(window.get(), WM_DESTROY, 0, 0);
+    EXPECT_TRUE(threadEnded(renderThread)) << "the RenderThread outlived WM_DESTROY";
+    EXPECT_EQ(serverContexts(), 0u) << "the context outlived WM_DESTROY";
     EXPECT_EQ(renderState.load(), RenderState::ended);
     EXPECT_EQ(frameCounter, framesBefore);
     EXPECT_EQ(glxSwapRecord.framesShown, 0u);
