@@ -1,6 +1,7 @@
 // Each control of the configuration dialog and the one setting it edits: a number box typed into
-// or a check box clicked changes its own setting and no other, values no control offers come
-// back unchanged from the refresh and OK, and the trackbar's keys move one level at a time.
+// or a check box clicked changes its own setting and no other (a flag to exactly 0 or 1), values
+// no control offers come back unchanged from the refresh and OK, and the trackbar's keys move one
+// level at a time.
 #include "config_dialog_fixture.h"
 
 #include "settings/store_text.h"
@@ -8,6 +9,7 @@
 #include <QSlider>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -88,6 +90,34 @@ TEST_P(ControlBinding, ChangesItsOwnSettingAndNoOther) {
 
 INSTANTIATE_TEST_SUITE_P(Controls, ControlBinding, ::testing::ValuesIn(bindings),
                          [](const auto& testCase) { return std::string(testCase.param.setting); });
+
+// A flag loaded as neither 0 nor 1 shows checked; a click clears it to 0 and the next sets 1.
+TEST_F(ConfigDialogTest, ClickOnAFlagOfAnyValueSetsExactlyZeroThenOne) {
+    storeSettings([](SettingsRecord& record) {
+        record.xyGoraud = 7;
+        record.useLinear = -1;
+        record.useTrails = 2;
+        record.enableMovement = 0x40000000;
+    });
+    runConfigDialog([](HWND dialog) {
+        for (const Binding& binding : bindings) {
+            if (!binding.checkBox) {
+                continue;
+            }
+            const auto field = std::find_if(
+                settingFields.begin(), settingFields.end(),
+                [&](const SettingField& f) { return f.name == std::string(binding.setting); });
+            ASSERT_NE(field, settingFields.end()) << binding.setting;
+            ASSERT_TRUE(isChecked(dialog, binding.id)) << binding.setting;
+            click(dialog, binding.id);
+            EXPECT_FALSE(isChecked(dialog, binding.id)) << binding.setting;
+            EXPECT_EQ(integerSetting(Settings, *field), 0) << binding.setting;
+            click(dialog, binding.id);
+            EXPECT_EQ(integerSetting(Settings, *field), 1) << binding.setting;
+        }
+        click(dialog, IDCANCEL);
+    });
+}
 
 struct StoredValue {
     const char* name;
