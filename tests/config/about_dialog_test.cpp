@@ -1,5 +1,6 @@
 // The About box: how it closes, that it leaves the configuration dialog alone, that only its
-// two links are drawn blue on the face colour, and that a link click starts the opener.
+// two links are drawn blue on the face colour, that it opens with no control focused, and that
+// a click or double-click on a link starts the opener.
 #include "config/about_addresses.h"
 #include "config/about_dialog.h"
 #include "config_dialog_fixture.h"
@@ -62,6 +63,20 @@ TEST_P(AboutBoxClose, LeavesTheConfigurationDialogAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Ways, AboutBoxClose, ::testing::ValuesIn(closeWays),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// An owned window counts as active while its owner is, so the wait is for the box itself.
+TEST_F(ConfigDialogTest, AboutBoxOpensWithNoControlFocused) {
+    runConfigDialog([](HWND dialog) {
+        driveNextDialog([](HWND about) {
+            auto* box = dynamic_cast<QWidget*>(about);
+            EXPECT_TRUE(QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }));
+            EXPECT_EQ(QApplication::focusWidget(), box) << "no control has it";
+            click(about, IDOK);
+        });
+        click(dialog, idAbout);
+        click(dialog, IDCANCEL);
+    });
+}
+
 int bluePixels(const QImage& picture, const QRect& area) {
     int count = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -116,6 +131,17 @@ TEST_P(AboutBoxLink, ClickStartsTheOpenerWithTheAddressAsItsOneArgument) {
     runDialog(aboutDialogId, aboutDialogProc, [](HWND about) {
         EXPECT_EQ(controlText(about, GetParam().id).toStdString(), GetParam().address);
         click(about, GetParam().id);
+        EXPECT_TRUE(dynamic_cast<QWidget*>(about)->isVisible());
+        click(about, IDOK);
+    });
+    EXPECT_EQ(opener.waitForRecord(), std::string("1\n") + GetParam().address + "\n");
+}
+
+// The second click of a double-click reaches the box as a double-click of its own.
+TEST_P(AboutBoxLink, DoubleClickStartsTheOpenerWithTheAddress) {
+    runDialog(aboutDialogId, aboutDialogProc, [](HWND about) {
+        QWidget* link = control(about, GetParam().id);
+        QTest::mouseDClick(link, Qt::LeftButton, Qt::NoModifier, link->rect().center());
         EXPECT_TRUE(dynamic_cast<QWidget*>(about)->isVisible());
         click(about, IDOK);
     });

@@ -2,8 +2,6 @@
 // and checks it leaves as they were, and "Defaults".
 #include "config_dialog_fixture.h"
 
-#include "settings/settings_table.h"
-
 #include <QSlider>
 #include <QTest>
 
@@ -77,19 +75,6 @@ const PresetCase presetCases[] = {
     {"Wave4", idWave4, wave(80, 60, 3, 20, 20, 30, {10, 30, 10, 25, 45, 20, 25, 20})},
 };
 
-double fieldValue(SettingsRecord& record, const SettingField& field) {
-    switch (field.kind) {
-    case SettingKind::Unsigned:
-        return unsignedSetting(record, field);
-    case SettingKind::Float:
-        return floatSetting(record, field);
-    case SettingKind::Integer:
-    case SettingKind::Flag:
-        return integerSetting(record, field);
-    }
-    return 0;
-}
-
 class BuiltinPreset : public ConfigDialogTest, public ::testing::WithParamInterface<PresetCase> {};
 
 TEST_P(BuiltinPreset, SetsItsColumnAndLeavesTheRest) {
@@ -101,8 +86,8 @@ TEST_P(BuiltinPreset, SetsItsColumnAndLeavesTheRest) {
         for (const SettingField& field : settingFields) {
             const auto set = GetParam().sets.find(field.name);
             const double expected =
-                set != GetParam().sets.end() ? set->second : fieldValue(unusual, field);
-            EXPECT_EQ(fieldValue(Settings, field), expected) << field.name;
+                set != GetParam().sets.end() ? set->second : settingValue(unusual, field);
+            EXPECT_EQ(settingValue(Settings, field), expected) << field.name;
         }
         EXPECT_EQ(controlText(dialog, idXDivisions).toDouble(), GetParam().sets.at("x_div"));
         EXPECT_EQ(controlText(dialog, idZoom0).toDouble(), GetParam().sets.at("zoom0"));
@@ -142,7 +127,8 @@ TEST_F(ConfigDialogTest, DefaultsResetsEverySettingButNotTheWaveCentre) {
         SettingsRecord afterDefaults = Settings;
         setDefaultSettings();
         for (const SettingField& field : settingFields) {
-            EXPECT_EQ(fieldValue(Settings, field), fieldValue(afterDefaults, field)) << field.name;
+            EXPECT_EQ(settingValue(Settings, field), settingValue(afterDefaults, field))
+                << field.name;
         }
         EXPECT_EQ(controlText(dialog, idOffsetX), "100");
         EXPECT_EQ(OffsetX, 100.0f);

@@ -8,6 +8,7 @@
 #include "dialog_driver.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
+#include "settings/settings_table.h"
 #include "support/temp_config_home.h"
 
 #include <gtest/gtest.h>
@@ -56,4 +57,18 @@ class ConfigDialogTest : public ::testing::Test {
 
 inline bool isChecked(HWND dialog, int id) {
     return SendDlgItemMessageA(dialog, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// A setting's value, whatever its kind, for comparing records field by field.
+inline double settingValue(SettingsRecord& record, const SettingField& field) {
+    switch (field.kind) {
+    case SettingKind::Unsigned:
+        return unsignedSetting(record, field);
+    case SettingKind::Float:
+        return floatSetting(record, field);
+    case SettingKind::Integer:
+    case SettingKind::Flag:
+        return integerSetting(record, field);
+    }
+    return 0;
 }
