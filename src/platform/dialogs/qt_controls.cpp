@@ -9,6 +9,7 @@
 
 #include "platform/dialogs/commctrl.h"
 #include "platform/dialogs/qt_control_colours.h"
+#include "platform/dialogs/qt_control_painting.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -21,6 +22,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QValidator>
 
@@ -83,6 +85,15 @@ class PushButton final : public Win32Button<QPushButton> {
 class CheckBox final : public Win32Button<QCheckBox> {
   public:
     using Win32Button::Win32Button;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        if (!qtPaintFittedIndicator(*this, option, false)) {
+            QCheckBox::paintEvent(event);
+        }
+    }
 };
 
 // A plain radio button: a click notifies, and only BM_SETCHECK changes the check.
@@ -94,6 +105,14 @@ class RadioButton final : public Win32Button<QRadioButton> {
 
   protected:
     void nextCheckState() override {}
+
+    void paintEvent(QPaintEvent* event) override {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        if (!qtPaintFittedIndicator(*this, option, true)) {
+            QRadioButton::paintEvent(event);
+        }
+    }
 };
 
 class GroupBox final : public QGroupBox, public QtControl {
@@ -105,6 +124,9 @@ class GroupBox final : public QGroupBox, public QtControl {
     QWidget* widget() override { return this; }
     QString controlText() const override { return title(); }
     void setControlText(const QString& text) override { setTitle(text); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override { qtPaintGroupBox(*this); }
 };
 
 // What a user's edit may bring into a box, whatever the box already holds: typed or pasted
@@ -326,6 +348,11 @@ class Trackbar final : public QSlider, public QtControl {
     }
 
   protected:
+    void paintEvent(QPaintEvent* event) override {
+        QSlider::paintEvent(event);
+        qtPaintFocusFrame(*this);
+    }
+
     void keyPressEvent(QKeyEvent* event) override {
         switch (event->key()) {
         case Qt::Key_Up:
