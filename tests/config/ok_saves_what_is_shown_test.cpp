@@ -10,7 +10,7 @@
 #include <QSlider>
 
 namespace {
-TEST_F(ConfigDialogTest, OkWritesWhatTheDialogShowsOverAnotherProcessesSave) {
+TEST_F(ConfigDialogTest, OkWritesWhatTheDialogShowsOverWhatAnotherProcessSaved) {
     configHome.writeStore(regedit4(dwordLine("x_div", 30) + dwordLine("Mode", 1) +
                                    dwordLine("zoom1", 7) + dwordLine("Priority", 2)));
     const INT_PTR result = runConfigDialog([this](HWND dialog) {

@@ -2,9 +2,10 @@
 // reacts to a click anywhere in its rectangle; a plain radio button changes its check only when
 // the program sets it; an edit box refuses a typed or pasted character that is not a digit or no
 // longer fits its width, whatever it holds, shows the start of a text the program sets, and
-// notifies every time its text is set; a static text asks its dialog for its colours
-// with WM_CTLCOLORSTATIC and shows '&' as a mnemonic; the trackbar's Up and Page Up move towards
-// the minimum, and it notifies with WM_HSCROLL after its position has changed.
+// notifies every time its text is set; a static text asks its dialog for its colours with
+// WM_CTLCOLORSTATIC and shows '&' as a mnemonic; the trackbar's Up and Page Up move towards the
+// minimum, and it notifies with WM_HSCROLL after its position has changed. Group boxes, low
+// check boxes and the trackbar's focus are painted as qt_control_painting.h says.
 #include "platform/dialogs/qt_controls.h"
 
 #include "platform/dialogs/commctrl.h"
