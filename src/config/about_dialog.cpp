@@ -1,5 +1,6 @@
-// The About box's procedure: the two link labels drawn in blue on the dialog's face and handed
-// to the shell when clicked; OK and Esc end the box with their own ids.
+// The About box's procedure: the two link labels drawn in blue on the dialog's face (in the
+// system's link colour when the face is dark) and handed to the shell when clicked; OK and Esc
+// end the box with their own ids.
 #include "config/about_dialog.h"
 
 #include "config/about_addresses.h"
@@ -9,7 +10,20 @@
 #include "platform/shell/shellapi.h"
 
 namespace {
-constexpr COLORREF linkColour = RGB(0, 0, 255);
+constexpr COLORREF linkBlue = RGB(0, 0, 255);
+// A face darker than this (0 to 255, weighted as the eye sees it) is a dark theme's, on which
+// pure blue is hardly readable (about 1.9:1 on dark grey).
+constexpr int darkFaceBrightness = 128;
+
+bool isDark(COLORREF colour) {
+    const int brightness =
+        (299 * GetRValue(colour) + 587 * GetGValue(colour) + 114 * GetBValue(colour)) / 1000;
+    return brightness < darkFaceBrightness;
+}
+
+COLORREF linkColour(COLORREF face) {
+    return isDark(face) ? GetSysColor(COLOR_HOTLIGHT) : linkBlue;
+}
 
 void openAddress(const char* address) {
     ShellExecuteA(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL);
@@ -19,8 +33,9 @@ INT_PTR linkColours(HWND dialog, HDC deviceContext, HWND control) {
     if (control != GetDlgItem(dialog, idWebLink) && control != GetDlgItem(dialog, idMailLink)) {
         return 0;
     }
-    SetTextColor(deviceContext, linkColour);
-    SetBkColor(deviceContext, GetSysColor(COLOR_BTNFACE));
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    SetTextColor(deviceContext, linkColour(face));
+    SetBkColor(deviceContext, face);
     return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
 }
 } // namespace

@@ -196,7 +196,8 @@ bool pressUserPresetButton(HWND dialog, int id) {
 void pressOk(HWND dialog) {
     Settings.Priority = static_cast<std::uint32_t>(
         SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_GETPOS, 0, 0));
-    saveSettings();
+    // The user chose what the dialog shows, over whatever another process saved meanwhile.
+    saveAllSettings();
     EndDialog(dialog, IDOK);
 }
 

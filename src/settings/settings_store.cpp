@@ -1,11 +1,12 @@
 // Loading and saving the Settings record in the per-user store, one 32-bit value per setting
 // in the order of the settings table.
 //
-// A save writes every setting that this process changed since its load. Any other setting it
-// writes only where the store still holds what the load found there, or holds nothing usable:
-// a saver run that lasted hours thus writes back what it loaded without undoing what the
-// configuration dialog saved in the meantime. The comparison and the writes happen under the
-// store's lock, in one read-modify-write.
+// saveSettings, a saver run's write-back that nobody asked for, writes every setting that this
+// process changed since its load. Any other setting it writes only where the store still holds
+// what the load found there, or holds nothing usable: a saver run that lasted hours thus writes
+// back what it loaded without undoing what the configuration dialog saved in the meantime. The
+// comparison and the writes happen under the store's lock, in one read-modify-write.
+// saveAllSettings, the dialog's OK, is the user's own choice and writes every setting.
 #include "settings/settings_store.h"
 
 #include "settings/setting_codec.h"
@@ -30,12 +31,38 @@ bool changedSinceLoad(const SettingField& field) {
     return readSettingBits(Settings, field) != readSettingBits(loadedSettings.record, field);
 }
 
-bool shouldWrite(HKEY key, std::size_t index) {
+bool keepsTheOthersChange(HKEY key, std::size_t index) {
     const SettingField& field = settingFields[index];
     if (!loadedSettings.loaded || changedSinceLoad(field))
-        return true;
+        return false;
     std::optional<std::uint32_t> current = queryStoreBits(key, field.name);
-    return !current || current == loadedSettings.stored[index];
+    return current && current != loadedSettings.stored[index];
+}
+
+enum class SaveRule { keepOthersChanges, writeAll };
+
+void save(SaveRule rule) {
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, settingsKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_READ | KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return;
+    std::array<std::optional<std::uint32_t>, settingCount> written = {};
+    for (std::size_t i = 0; i < settingCount; ++i) {
+        if (rule == SaveRule::keepOthersChanges && keepsTheOthersChange(key, i))
+            continue;
+        written[i] = encodeSetting(Settings, settingFields[i]);
+        setStoreBits(key, settingFields[i].name, *written[i]);
+    }
+    if (RegCloseKey(key) != ERROR_SUCCESS)
+        return;
+    // What is now in the store is the baseline of this process's next save.
+    for (std::size_t i = 0; i < settingCount && loadedSettings.loaded; ++i) {
+        if (!written[i])
+            continue;
+        const SettingField& field = settingFields[i];
+        loadedSettings.stored[i] = *written[i];
+        writeSettingBits(loadedSettings.record, field, readSettingBits(Settings, field));
+    }
 }
 } // namespace
 
@@ -57,25 +84,9 @@ void loadSettings() {
 }
 
 void saveSettings() {
-    HKEY key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, settingsKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_READ | KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return;
-    std::array<std::optional<std::uint32_t>, settingCount> written = {};
-    for (std::size_t i = 0; i < settingCount; ++i) {
-        if (!shouldWrite(key, i))
-            continue;
-        written[i] = encodeSetting(Settings, settingFields[i]);
-        setStoreBits(key, settingFields[i].name, *written[i]);
-    }
-    if (RegCloseKey(key) != ERROR_SUCCESS)
-        return;
-    // What is now in the store is the baseline of this process's next save.
-    for (std::size_t i = 0; i < settingCount && loadedSettings.loaded; ++i) {
-        if (!written[i])
-            continue;
-        const SettingField& field = settingFields[i];
-        loadedSettings.stored[i] = *written[i];
-        writeSettingBits(loadedSettings.record, field, readSettingBits(Settings, field));
-    }
+    save(SaveRule::keepOthersChanges);
+}
+
+void saveAllSettings() {
+    save(SaveRule::writeAll);
 }

@@ -4,5 +4,9 @@
 // Puts the defaults into Settings, then every value that the store holds.
 void loadSettings();
 
-// Writes the Settings record to the store.
+// Writes the Settings record to the store, leaving alone each setting that this process did not
+// change and that another process saved since this one's load: a saver run's write-back.
 void saveSettings();
+
+// Writes every setting of the record to the store, whatever it holds: the user's OK.
+void saveAllSettings();

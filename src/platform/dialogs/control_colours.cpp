@@ -66,6 +66,8 @@ COLORREF GetSysColor(int index) {
         return colourRef(palette.color(QPalette::WindowText));
     case COLOR_BTNFACE:
         return colourRef(palette.color(QPalette::Window));
+    case COLOR_HOTLIGHT:
+        return colourRef(palette.color(QPalette::Link));
     default:
         return 0;
     }

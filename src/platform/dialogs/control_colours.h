@@ -1,8 +1,9 @@
 // The colours of a static control being drawn, as WM_CTLCOLORSTATIC hands them to a dialog
 // procedure: wParam is the control's device context, whose text and background colours the
 // procedure may set, and a brush returned by the procedure fills the control's background.
-// Implemented: SetTextColor, SetBkColor, GetSysColor, GetSysColorBrush for COLOR_BTNFACE and
-// COLOR_WINDOWTEXT, from the Qt style's palette.
+// Implemented: SetTextColor, SetBkColor, GetSysColorBrush for COLOR_BTNFACE and
+// COLOR_WINDOWTEXT, and GetSysColor for those and COLOR_HOTLIGHT (the colour of links), from the
+// Qt style's palette.
 #pragma once
 
 #include "platform/win32.h"
@@ -28,6 +29,7 @@ constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
 constexpr int COLOR_WINDOWTEXT = 8;
 constexpr int COLOR_BTNFACE = 15;
+constexpr int COLOR_HOTLIGHT = 26;
 
 struct PlatformBrush;
 using HBRUSH = PlatformBrush*;

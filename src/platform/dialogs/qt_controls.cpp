@@ -1,13 +1,16 @@
 // The Win32 controls on Qt widgets. Where Qt and Win32 differ, these follow Win32: a button
 // reacts to a click anywhere in its rectangle; a plain radio button changes its check only when
-// the program sets it; an edit box refuses what is not a digit and what no longer fits its
-// width, and notifies every time its text is set; a static text asks its dialog for its colours
-// with WM_CTLCOLORSTATIC and shows '&' as a mnemonic; the trackbar's Up and Page Up move towards
-// the minimum, and it notifies with WM_HSCROLL after its position has changed.
+// the program sets it; an edit box refuses a typed or pasted character that is not a digit or no
+// longer fits its width, whatever it holds, shows the start of a text the program sets, and
+// notifies every time its text is set; a static text asks its dialog for its colours with
+// WM_CTLCOLORSTATIC and shows '&' as a mnemonic; the trackbar's Up and Page Up move towards the
+// minimum, and it notifies with WM_HSCROLL after its position has changed. Group boxes, low
+// check boxes and the trackbar's focus are painted as qt_control_painting.h says.
 #include "platform/dialogs/qt_controls.h"
 
 #include "platform/dialogs/commctrl.h"
 #include "platform/dialogs/qt_control_colours.h"
+#include "platform/dialogs/qt_control_painting.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -16,12 +19,15 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QValidator>
 
+#include <algorithm>
 #include <cassert>
 
 namespace {
@@ -80,6 +86,15 @@ class PushButton final : public Win32Button<QPushButton> {
 class CheckBox final : public Win32Button<QCheckBox> {
   public:
     using Win32Button::Win32Button;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        if (!qtPaintFittedIndicator(*this, option, false)) {
+            QCheckBox::paintEvent(event);
+        }
+    }
 };
 
 // A plain radio button: a click notifies, and only BM_SETCHECK changes the check.
@@ -91,6 +106,14 @@ class RadioButton final : public Win32Button<QRadioButton> {
 
   protected:
     void nextCheckState() override {}
+
+    void paintEvent(QPaintEvent* event) override {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        if (!qtPaintFittedIndicator(*this, option, true)) {
+            QRadioButton::paintEvent(event);
+        }
+    }
 };
 
 class GroupBox final : public QGroupBox, public QtControl {
@@ -102,17 +125,39 @@ class GroupBox final : public QGroupBox, public QtControl {
     QWidget* widget() override { return this; }
     QString controlText() const override { return title(); }
     void setControlText(const QString& text) override { setTitle(text); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override { qtPaintGroupBox(*this); }
 };
 
-// Accepts a text only when it is digits (for ES_NUMBER) and fits the box without scrolling
-// (without ES_AUTOHSCROLL).
+// What a user's edit may bring into a box, whatever the box already holds: typed or pasted
+// characters only when they are digits (for ES_NUMBER), and only while the text still fits the
+// box without scrolling (without ES_AUTOHSCROLL); a deletion always. The program's own text is
+// taken as it is set, and so is a return to any text shown since (undo and redo).
 class EditBoxValidator final : public QValidator {
   public:
     EditBoxValidator(QLineEdit& box, DWORD style) : QValidator(&box), box_(box), style_(style) {}
 
+    // The program is about to set text.
+    void startFrom(const QString& text) {
+        shownSinceSet_.clear();
+        shownSinceSet_.insert(text);
+    }
+    void shown(const QString& text) {
+        shown_ = text;
+        shownSinceSet_.insert(text);
+    }
+
     State validate(QString& input, int&) const override {
+        if (shownSinceSet_.contains(input)) {
+            return Acceptable;
+        }
+        const QString inserted = insertedText(input);
+        if (inserted.isEmpty()) {
+            return Acceptable;
+        }
         if ((style_ & ES_NUMBER) != 0) {
-            for (const QChar character : input) {
+            for (const QChar character : inserted) {
                 if (!character.isDigit()) {
                     return Invalid;
                 }
@@ -126,6 +171,22 @@ class EditBoxValidator final : public QValidator {
     }
 
   private:
+    // What an edit put between the part of the shown text it kept in front and the part it
+    // kept behind.
+    QString insertedText(const QString& edited) const {
+        const qsizetype shorter = std::min(shown_.size(), edited.size());
+        qsizetype front = 0;
+        while (front < shorter && shown_[front] == edited[front]) {
+            ++front;
+        }
+        qsizetype back = 0;
+        while (back < shorter - front &&
+               shown_[shown_.size() - 1 - back] == edited[edited.size() - 1 - back]) {
+            ++back;
+        }
+        return edited.mid(front, edited.size() - front - back);
+    }
+
     int textWidth() const {
         QStyleOptionFrame option;
         option.initFrom(&box_);
@@ -141,28 +202,41 @@ class EditBoxValidator final : public QValidator {
 
     QLineEdit& box_;
     DWORD style_;
+    QString shown_;
+    QSet<QString> shownSinceSet_;
 };
 
 class EditBox final : public QLineEdit, public QtControl {
   public:
     EditBox(QtDialog& dialog, const DialogControl& control)
-        : QLineEdit(&dialog), QtControl(dialog, control.id) {
+        : QLineEdit(&dialog), QtControl(dialog, control.id),
+          validator_(new EditBoxValidator(*this, control.style)) {
         setFrame((control.style & WS_BORDER) != 0);
         setFocusPolicy(tabStopFocus(control.style, Qt::ClickFocus));
-        setValidator(new EditBoxValidator(*this, control.style));
-        QObject::connect(this, &QLineEdit::textChanged, [this] { notify(EN_CHANGE); });
+        setValidator(validator_);
+        QObject::connect(this, &QLineEdit::textChanged, [this](const QString& shown) {
+            validator_->shown(shown);
+            notify(EN_CHANGE);
+        });
     }
     QWidget* widget() override { return this; }
     QString controlText() const override { return text(); }
 
     // QLineEdit stays silent when the text does not change; a Win32 edit box notifies anyway.
+    // As on Win32, the caret goes to the start, so that a text wider than the box shows its
+    // beginning.
     void setControlText(const QString& newText) override {
         if (newText == text()) {
             notify(EN_CHANGE);
         } else {
+            validator_->startFrom(newText);
             setText(newText);
         }
+        setCursorPosition(0);
     }
+
+  private:
+    EditBoxValidator* validator_; // owned by the box
 };
 
 class StaticText final : public QWidget, public QtControl {
@@ -275,6 +349,11 @@ class Trackbar final : public QSlider, public QtControl {
     }
 
   protected:
+    void paintEvent(QPaintEvent* event) override {
+        QSlider::paintEvent(event);
+        qtPaintFocusFrame(*this);
+    }
+
     void keyPressEvent(QKeyEvent* event) override {
         switch (event->key()) {
         case Qt::Key_Up:
