@@ -1,6 +1,5 @@
 // The scene's light and material as the read-back pixels show them, on a 4:3 screen and on a wide
 // one, against the fixed-function lighting equation worked out in the test (scene_model.h).
-#include "render/frame_driver.h"
 #include "settings/settings.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +9,8 @@
 
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 using namespace scene_model;
@@ -22,6 +21,10 @@ struct Screen {
     int width;
     int height;
 };
+
+void PrintTo(const Screen& screen, std::ostream* out) {
+    *out << screen.width << " x " << screen.height;
+}
 
 std::string screenName(const ::testing::TestParamInfo<Screen>& info) {
     return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);

@@ -9,6 +9,7 @@
 
 #include <GL/gl.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -20,6 +21,11 @@ struct Shape {
     int screenWidth, screenHeight;
     int windowWidth, windowHeight;
 };
+
+void PrintTo(const Shape& s, std::ostream* out) {
+    *out << "screen " << s.screenWidth << " x " << s.screenHeight << ", window " << s.windowWidth
+         << " x " << s.windowHeight;
+}
 
 std::string shapeName(const ::testing::TestParamInfo<Shape>& info) {
     const Shape& s = info.param;
