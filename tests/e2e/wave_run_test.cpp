@@ -90,3 +90,25 @@ TEST_F(WaveRunTest, EveryWaveModeRunsAndDraws) {
         EXPECT_TRUE(lit(at(frame, 512, 384))) << "Mode " << mode;
     }
 }
+
+// The wave moves between two frame counts of a run without camera motion: the screenshots
+// differ; without amplitude the two frames are the same picture.
+TEST_F(WaveRunTest, TheWaveMovesFromFrameToFrameUnlessItHasNoAmplitude) {
+    struct Case {
+        const char* amplitude;
+        bool moves;
+    };
+    for (const Case& c : {Case{"00000032", true}, Case{"00000000", false}}) {
+        const std::string values = std::string("\"Mode\"=dword:00000001\n"
+                                               "\"enableMovement\"=dword:00000000\n"
+                                               "\"xyFrequency1\"=dword:00000064\n"
+                                               "\"xyAmplitude\"=dword:") +
+                                   c.amplitude + "\n";
+        const RgbPicture early = run(values, 3);
+        const RgbPicture late = run(values, 8);
+        ASSERT_EQ(early.width, ScreenWidth);
+        ASSERT_EQ(late.width, ScreenWidth);
+        EXPECT_TRUE(lit(at(early, 512, 384)) && lit(at(late, 512, 384)));
+        EXPECT_EQ(early.rgb != late.rgb, c.moves) << "amplitude " << c.amplitude;
+    }
+}
