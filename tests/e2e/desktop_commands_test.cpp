@@ -110,7 +110,9 @@ TEST_F(DesktopCommands, TheRateIsPrintedEachSecondAndKeepsToTheCap) {
     int lines = 0;
     for (std::sregex_iterator at(printed.begin(), printed.end(), line), end; at != end; ++at) {
         ++lines;
-        EXPECT_LE(std::stod((*at)[1]), Cap * 1.05) << printed;
+        // A frame late by less than a period lets the next one come early, so a second holds
+        // at most two frames more than the cap.
+        EXPECT_LE(std::stod((*at)[1]), Cap + 2.0) << printed;
     }
     EXPECT_GE(lines, 1) << printed;
 }
