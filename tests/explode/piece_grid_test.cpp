@@ -3,6 +3,7 @@
 #include "explode_fixture.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -83,6 +84,60 @@ TEST_F(PieceGridTest, NonSquareCells) {
     EXPECT_FLOAT_EQ(first.cornerB.x - first.cornerA.x, 40.96f);
     EXPECT_NEAR(first.cornerB.y - first.cornerA.y, 40.42, 0.005);
     EXPECT_NEAR(first.cornerB.z, -24.41, 0.005);
+}
+
+// Every value of every piece to the bit on a grid whose cells are no round numbers: each worked
+// out in double from the float cell size and reciprocals and rounded once to float.
+TEST_F(PieceGridTest, ValuesAreWorkedOutInDoubleAndRoundedOnce) {
+    screenWidth = 1366;
+    screenHeight = 768;
+    Settings.x_div = 25;
+    Settings.y_div = 19;
+    buildPieceGrid();
+    ASSERT_EQ(pieceList.size(), 25u * 19u);
+
+    const float cw = 1366.0f / 25.0f;
+    const float ch = 768.0f / 19.0f;
+    const double rx = 1.0f / 25.0f;
+    const double ry = 1.0f / 19.0f;
+    const float depth = static_cast<float>((static_cast<double>(cw) + ch) * -0.3);
+    // The case shows the difference: the box depth read all in float has other bits.
+    ASSERT_NE(floatBits(depth), floatBits((cw + ch) * -0.3f));
+
+    const auto rounded = [](double value) { return static_cast<float>(value); };
+    std::size_t k = 0;
+    for (int i = 0; i < 25; ++i)
+        for (int j = 0; j < 19; ++j, ++k) {
+            const Piece& piece = *pieceList.at(k);
+            const float expected[] = {rounded((2.0 * i + 1) * cw * 0.5),
+                                      rounded((2.0 * j + 1) * ch * 0.5),
+                                      0.0f,
+                                      rounded(-0.5 * cw),
+                                      rounded(-0.5 * ch),
+                                      0.0f,
+                                      rounded(0.5 * cw),
+                                      rounded(0.5 * ch),
+                                      depth,
+                                      rounded(i * rx),
+                                      rounded((19 - j) * ry),
+                                      rounded((i + 1) * rx),
+                                      rounded((19 - j) * ry),
+                                      rounded((i + 1) * rx),
+                                      rounded((19 - j - 1) * ry),
+                                      rounded(i * rx),
+                                      rounded((19 - j - 1) * ry)};
+            const float actual[] = {
+                piece.position.x,      piece.position.y,      piece.position.z,
+                piece.cornerA.x,       piece.cornerA.y,       piece.cornerA.z,
+                piece.cornerB.x,       piece.cornerB.y,       piece.cornerB.z,
+                piece.texCoords[0][0], piece.texCoords[0][1], piece.texCoords[1][0],
+                piece.texCoords[1][1], piece.texCoords[2][0], piece.texCoords[2][1],
+                piece.texCoords[3][0], piece.texCoords[3][1]};
+            for (std::size_t v = 0; v < std::size(expected); ++v)
+                ASSERT_EQ(floatBits(actual[v]), floatBits(expected[v]))
+                    << "cell " << i << "," << j << " value " << v << ": " << actual[v] << " "
+                    << expected[v];
+        }
 }
 
 struct EmptyGridCase {
