@@ -74,9 +74,10 @@ TEST_F(LaunchRulesTest, TheWallCountStaysFixedForTheWholePass) {
     ASSERT_LT(seed, TestSeed + 100000);
     const PassReplay expected = replayPass(seed, WallPieces, true);
 
-    // Flying pieces between the wall pieces neither count nor draw.
+    // Flying and finished pieces between the wall pieces neither count nor draw.
     std::vector<const Piece*> wall;
     addFlying();
+    addFinished();
     for (int k = 0; k < WallPieces; ++k) {
         wall.push_back(addWall());
         if (k % 2 == 0)
@@ -95,6 +96,25 @@ TEST_F(LaunchRulesTest, TheWallCountStaysFixedForTheWholePass) {
                        "angularVelocity", k);
         }
     }
+}
+
+// Launches take their draws first, the children of finished pieces after them.
+TEST_F(LaunchRulesTest, LaunchesDrawBeforeChildren) {
+    Settings.genChildren = 1;
+    Piece* wall = addWall();
+    addFinished();
+    explodeStep();
+    ASSERT_EQ(pieceList.size(), 2u);
+    ASSERT_EQ(pieceList.at(0), wall);
+    // The only wall piece launches: one draw, then six for its launch, then six for the child.
+    seedRandom(TestSeed);
+    randomDraw();
+    const ExactLaunch launched = nextExactLaunch();
+    const ExactLaunch child = nextExactLaunch();
+    expectBits(wall->velocity, launched.velocity, "velocity", 0);
+    expectBits(wall->angularVelocity, launched.angularVelocity, "angularVelocity", 0);
+    expectBits(pieceList.at(1)->velocity, child.velocity, "velocity", 1);
+    expectBits(pieceList.at(1)->angularVelocity, child.angularVelocity, "angularVelocity", 1);
 }
 
 TEST_F(LaunchRulesTest, LaunchValuesAreWorkedOutInDoubleAndRoundedOnce) {

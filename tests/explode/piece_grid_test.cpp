@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -88,26 +89,35 @@ TEST_F(PieceGridTest, NonSquareCells) {
 
 // Every value of every piece to the bit on a grid whose cells are no round numbers: each worked
 // out in double from the float cell size and reciprocals and rounded once to float.
-TEST_F(PieceGridTest, ValuesAreWorkedOutInDoubleAndRoundedOnce) {
+struct OddGrid {
+    int columns;
+    int rows;
+};
+
+class GridPrecisionTest : public ExplodeTest, public ::testing::WithParamInterface<OddGrid> {};
+
+TEST_P(GridPrecisionTest, ValuesAreWorkedOutInDoubleAndRoundedOnce) {
+    const int columns = GetParam().columns;
+    const int rows = GetParam().rows;
     screenWidth = 1366;
     screenHeight = 768;
-    Settings.x_div = 25;
-    Settings.y_div = 19;
+    Settings.x_div = static_cast<float>(columns);
+    Settings.y_div = static_cast<float>(rows);
     buildPieceGrid();
-    ASSERT_EQ(pieceList.size(), 25u * 19u);
+    ASSERT_EQ(pieceList.size(), static_cast<std::size_t>(columns * rows));
 
-    const float cw = 1366.0f / 25.0f;
-    const float ch = 768.0f / 19.0f;
-    const double rx = 1.0f / 25.0f;
-    const double ry = 1.0f / 19.0f;
+    const float cw = 1366.0f / static_cast<float>(columns);
+    const float ch = 768.0f / static_cast<float>(rows);
+    const double rx = 1.0f / static_cast<float>(columns);
+    const double ry = 1.0f / static_cast<float>(rows);
     const float depth = static_cast<float>((static_cast<double>(cw) + ch) * -0.3);
     // The case shows the difference: the box depth read all in float has other bits.
     ASSERT_NE(floatBits(depth), floatBits((cw + ch) * -0.3f));
 
     const auto rounded = [](double value) { return static_cast<float>(value); };
     std::size_t k = 0;
-    for (int i = 0; i < 25; ++i)
-        for (int j = 0; j < 19; ++j, ++k) {
+    for (int i = 0; i < columns; ++i)
+        for (int j = 0; j < rows; ++j, ++k) {
             const Piece& piece = *pieceList.at(k);
             const float expected[] = {rounded((2.0 * i + 1) * cw * 0.5),
                                       rounded((2.0 * j + 1) * ch * 0.5),
@@ -119,13 +129,13 @@ TEST_F(PieceGridTest, ValuesAreWorkedOutInDoubleAndRoundedOnce) {
                                       rounded(0.5 * ch),
                                       depth,
                                       rounded(i * rx),
-                                      rounded((19 - j) * ry),
+                                      rounded((rows - j) * ry),
                                       rounded((i + 1) * rx),
-                                      rounded((19 - j) * ry),
+                                      rounded((rows - j) * ry),
                                       rounded((i + 1) * rx),
-                                      rounded((19 - j - 1) * ry),
+                                      rounded((rows - j - 1) * ry),
                                       rounded(i * rx),
-                                      rounded((19 - j - 1) * ry)};
+                                      rounded((rows - j - 1) * ry)};
             const float actual[] = {
                 piece.position.x,      piece.position.y,      piece.position.z,
                 piece.cornerA.x,       piece.cornerA.y,       piece.cornerA.z,
@@ -139,6 +149,14 @@ TEST_F(PieceGridTest, ValuesAreWorkedOutInDoubleAndRoundedOnce) {
                     << expected[v];
         }
 }
+
+// On 22 x 19 the reciprocals, too, differ from the cell size divided by the screen size.
+INSTANTIATE_TEST_SUITE_P(OnA1366By768Screen, GridPrecisionTest,
+                         ::testing::Values(OddGrid{25, 19}, OddGrid{22, 19}),
+                         [](const ::testing::TestParamInfo<OddGrid>& param) {
+                             return std::to_string(param.param.columns) + "By" +
+                                    std::to_string(param.param.rows);
+                         });
 
 struct EmptyGridCase {
     float columns;

@@ -3,6 +3,7 @@
 // linker's --wrap=time, so that the test chooses what the calendar time reads.
 #include "explode/piece_list.h"
 #include "explode/spark_clouds.h"
+#include "render/frame_driver.h"
 #include "render/scene.h"
 #include "wave/wave_mesh.h"
 
@@ -102,6 +103,41 @@ INSTANTIATE_TEST_SUITE_P(EveryMode, SceneBuildsTest,
                          [](const ::testing::TestParamInfo<SceneCase>& param) {
                              return "Mode" + std::to_string(param.param.mode) +
                                     (param.param.useTrails ? "TrailsOn" : "TrailsOff");
+                         });
+
+class OtherModeFramesTest : public SceneBuildsTest {};
+
+// Outside Mode 0 the wall is built but its frames neither draw, move nor launch a piece, and
+// take nothing from the generator.
+TEST_P(OtherModeFramesTest, LeaveTheWallAlone) {
+    Settings.Mode = GetParam().mode;
+    Settings.useTrails = GetParam().useTrails ? 1 : 0;
+    Settings.enableMovement = 0;
+    Settings.x_div = 5;
+    Settings.y_div = 4;
+    setupScene();
+    ASSERT_EQ(pieceList.size(), 20u);
+    seedRandom(TestSeed);
+    for (int frame = 0; frame < 3; ++frame)
+        drawFrame(nullptr);
+
+    ASSERT_EQ(pieceList.size(), 20u);
+    for (std::size_t k = 0; k < pieceList.size(); ++k) {
+        const Piece& piece = *pieceList.at(k);
+        EXPECT_FALSE(piece.exploded) << k;
+        EXPECT_TRUE(piece.resting) << k;
+        EXPECT_EQ(piece.displayList, 0u) << k;
+    }
+    const int nextDraw = randomDraw();
+    seedRandom(TestSeed);
+    EXPECT_EQ(nextDraw, randomDraw());
+}
+
+INSTANTIATE_TEST_SUITE_P(WaveModes, OtherModeFramesTest,
+                         ::testing::Values(SceneCase{1, true}, SceneCase{2, true},
+                                           SceneCase{3, false}, SceneCase{4, true}),
+                         [](const ::testing::TestParamInfo<SceneCase>& param) {
+                             return "Mode" + std::to_string(param.param.mode);
                          });
 
 } // namespace
