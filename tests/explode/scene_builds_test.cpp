@@ -1,7 +1,7 @@
 // The scene set-up builds the wall and the SparkClouds in every Mode, trails on or off, from the
 // generator it has just seeded with the calendar time, and the wave modes' frames leave that wall
-// alone. The test executable is linked with the
-// linker's --wrap=time, so that the test chooses what the calendar time reads.
+// alone. The test executable is linked with the linker's --wrap=time, so that the test chooses
+// what the calendar time reads.
 #include "explode/piece_list.h"
 #include "explode/spark_clouds.h"
 #include "render/frame_driver.h"
