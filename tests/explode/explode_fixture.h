@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 
 constexpr std::uint32_t TestSeed = 1766203200u;
 
@@ -58,6 +59,13 @@ inline LaunchValues nextLaunchValues() {
     values.angularVelocity.y = static_cast<float>(randomDraw() % 100 * 0.1 - 5.0);
     values.angularVelocity.x = static_cast<float>(randomDraw() % 100 * 0.1 - 5.0);
     return values;
+}
+
+// A float's bits, for comparisons that allow no rounding difference at all.
+inline std::uint32_t floatBits(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
 }
 
 #define EXPECT_FLOAT3_EQ(actual, ex, ey, ez)                                                       \

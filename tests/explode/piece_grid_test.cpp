@@ -3,7 +3,9 @@
 #include "explode_fixture.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -84,6 +86,77 @@ TEST_F(PieceGridTest, NonSquareCells) {
     EXPECT_NEAR(first.cornerB.y - first.cornerA.y, 40.42, 0.005);
     EXPECT_NEAR(first.cornerB.z, -24.41, 0.005);
 }
+
+// Every value of every piece to the bit on a grid whose cells are no round numbers: each worked
+// out in double from the float cell size and reciprocals and rounded once to float.
+struct OddGrid {
+    int columns;
+    int rows;
+};
+
+class GridPrecisionTest : public ExplodeTest, public ::testing::WithParamInterface<OddGrid> {};
+
+TEST_P(GridPrecisionTest, ValuesAreWorkedOutInDoubleAndRoundedOnce) {
+    const int columns = GetParam().columns;
+    const int rows = GetParam().rows;
+    screenWidth = 1366;
+    screenHeight = 768;
+    Settings.x_div = static_cast<float>(columns);
+    Settings.y_div = static_cast<float>(rows);
+    buildPieceGrid();
+    ASSERT_EQ(pieceList.size(), static_cast<std::size_t>(columns * rows));
+
+    const float cw = 1366.0f / static_cast<float>(columns);
+    const float ch = 768.0f / static_cast<float>(rows);
+    const double rx = 1.0f / static_cast<float>(columns);
+    const double ry = 1.0f / static_cast<float>(rows);
+    const float depth = static_cast<float>((static_cast<double>(cw) + ch) * -0.3);
+    // The case shows the difference: the box depth read all in float has other bits.
+    ASSERT_NE(floatBits(depth), floatBits((cw + ch) * -0.3f));
+
+    const auto rounded = [](double value) { return static_cast<float>(value); };
+    std::size_t k = 0;
+    for (int i = 0; i < columns; ++i)
+        for (int j = 0; j < rows; ++j, ++k) {
+            const Piece& piece = *pieceList.at(k);
+            const float expected[] = {rounded((2.0 * i + 1) * cw * 0.5),
+                                      rounded((2.0 * j + 1) * ch * 0.5),
+                                      0.0f,
+                                      rounded(-0.5 * cw),
+                                      rounded(-0.5 * ch),
+                                      0.0f,
+                                      rounded(0.5 * cw),
+                                      rounded(0.5 * ch),
+                                      depth,
+                                      rounded(i * rx),
+                                      rounded((rows - j) * ry),
+                                      rounded((i + 1) * rx),
+                                      rounded((rows - j) * ry),
+                                      rounded((i + 1) * rx),
+                                      rounded((rows - j - 1) * ry),
+                                      rounded(i * rx),
+                                      rounded((rows - j - 1) * ry)};
+            const float actual[] = {
+                piece.position.x,      piece.position.y,      piece.position.z,
+                piece.cornerA.x,       piece.cornerA.y,       piece.cornerA.z,
+                piece.cornerB.x,       piece.cornerB.y,       piece.cornerB.z,
+                piece.texCoords[0][0], piece.texCoords[0][1], piece.texCoords[1][0],
+                piece.texCoords[1][1], piece.texCoords[2][0], piece.texCoords[2][1],
+                piece.texCoords[3][0], piece.texCoords[3][1]};
+            for (std::size_t v = 0; v < std::size(expected); ++v)
+                ASSERT_EQ(floatBits(actual[v]), floatBits(expected[v]))
+                    << "cell " << i << "," << j << " value " << v << ": " << actual[v] << " "
+                    << expected[v];
+        }
+}
+
+// On 22 x 19 the reciprocals, too, differ from the cell size divided by the screen size.
+INSTANTIATE_TEST_SUITE_P(OnA1366By768Screen, GridPrecisionTest,
+                         ::testing::Values(OddGrid{25, 19}, OddGrid{22, 19}),
+                         [](const ::testing::TestParamInfo<OddGrid>& param) {
+                             return std::to_string(param.param.columns) + "By" +
+                                    std::to_string(param.param.rows);
+                         });
 
 struct EmptyGridCase {
     float columns;

@@ -107,6 +107,50 @@ TEST_F(SparkCloudTest, CloudsHoldTheDrawnPointsInCubesGrowingWithTheirIndex) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// On a grid whose mean cell is no round number every cloud's side and point to the bit: worked
+// out in double from the float mean cell size and side, rounded once to float.
+TEST_F(SparkCloudTest, CloudValuesAreWorkedOutInDoubleAndRoundedOnce) {
+    screenWidth = 1366;
+    screenHeight = 768;
+    Settings.x_div = 25;
+    Settings.y_div = 19;
+    seedRandom(TestSeed);
+    startGlCallLog();
+    buildSparkClouds();
+    const std::vector<CompiledCloud> clouds = compiledClouds(stopGlCallLog());
+    ASSERT_EQ(clouds.size(), static_cast<std::size_t>(SparkCloudCount));
+
+    const float meanCell = (768.0f / 19.0f + 1366.0f / 25.0f) * 0.5f;
+    int sidesDiffering = 0;
+    int pointsDiffering = 0;
+    seedRandom(TestSeed);
+    for (int index = 0; index < SparkCloudCount; ++index) {
+        const CompiledCloud& cloud = clouds[static_cast<std::size_t>(index)];
+        const int expectedCount = randomDraw() % 5 + index / 160 + 5;
+        ASSERT_EQ(static_cast<int>(cloud.points.size()), expectedCount) << index;
+        const auto side = static_cast<float>(index * static_cast<double>(meanCell) * 0.001);
+        const float half = side * 0.5f;
+        sidesDiffering +=
+            floatBits(side) != floatBits(static_cast<float>(index) * meanCell * 0.001f);
+        for (const Float3& point : cloud.points) {
+            const int r[3] = {randomDraw() % 1000, randomDraw() % 1000, randomDraw() % 1000};
+            // The first draw gives y, the second x, the third z.
+            const float actual[3] = {point.y, point.x, point.z};
+            for (int axis = 0; axis < 3; ++axis) {
+                const auto expected =
+                    static_cast<float>(r[axis] * static_cast<double>(side) * 0.001 - half);
+                ASSERT_EQ(floatBits(actual[axis]), floatBits(expected))
+                    << "cloud " << index << ": " << actual[axis] << " " << expected;
+                pointsDiffering += floatBits(expected) !=
+                                   floatBits(static_cast<float>(r[axis]) * side * 0.001f - half);
+            }
+        }
+    }
+    // The case shows the difference: read all in float, some sides and points would differ.
+    EXPECT_GT(sidesDiffering, 0);
+    EXPECT_GT(pointsDiffering, 0);
+}
+
 struct CloudRange {
     int first;
     int last;
