@@ -19,5 +19,10 @@ for preset in ci asan tsan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   echo "== $preset tests" >&2
-  scripts/with-display.sh --private ctest --preset "$preset"
+  if [ "$preset" = ci ]; then
+    # As a packager runs it: no display, so every test that needs X must bring its own.
+    env -u DISPLAY ctest --preset "$preset"
+  else
+    scripts/with-display.sh --private ctest --preset "$preset"
+  fi
 done
