@@ -1,7 +1,7 @@
 // A run of the real program on the largest grid the dialog accepts, 99999 x 99999 cells (and as
-// many children a piece), ended by SIGTERM while it is still starting: the process is gone
-// within half a second, as when the grid is small, instead of finishing a wall it will never
-// show.
+// many children a piece), ended by SIGTERM while it is still starting (making its context,
+// building its wall, compiling the wall's boxes: seconds in all): the process is gone within
+// half a second, as when the grid is small, instead of finishing a wall it will never show.
 #include <gtest/gtest.h>
 
 #include "e2e/saver_process.h"
@@ -17,7 +17,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr milliseconds SignalAfter{300};
 // How soon after the signal the run has ended: what a user ending the saver expects.
 constexpr milliseconds EndWithin{500};
 // Hang detection only, for a run that did not end in time.
@@ -30,7 +29,11 @@ const char* const HugeGridStore =
     "\"y_div\"=dword:0001869f\n"
     "\"genChildren\"=dword:0001869f\n";
 
-TEST(HugeGridEndTest, SigtermDuringTheStartUpEndsTheRunAtOnce) {
+// How long after the program's start the signal comes.
+class HugeGridEndTest : public testing::TestWithParam<int> {};
+
+TEST_P(HugeGridEndTest, SigtermDuringTheStartUpEndsTheRunAtOnce) {
+    const milliseconds signalAfter{GetParam()};
     XvfbServer xvfb(1024, 768);
     ASSERT_TRUE(xvfb.started()) << "cannot start Xvfb (is it installed?)";
     TempConfigHome home;
@@ -41,7 +44,7 @@ TEST(HugeGridEndTest, SigtermDuringTheStartUpEndsTheRunAtOnce) {
                                 {"XDG_CONFIG_HOME", home.path()},
                                 {"XSCREENSAVER_WINDOW", std::nullopt}});
     ASSERT_TRUE(saver.started());
-    std::this_thread::sleep_until(started + SignalAfter);
+    std::this_thread::sleep_until(started + signalAfter);
     ASSERT_TRUE(saver.running()) << saver.errorOutput();
     saver.signal(SIGTERM);
     const bool endedInTime = saver.waitForExit(EndWithin);
@@ -52,5 +55,11 @@ TEST(HugeGridEndTest, SigtermDuringTheStartUpEndsTheRunAtOnce) {
                                    << saver.errorOutput();
     EXPECT_EQ(saver.errorOutput(), "");
 }
+
+std::string momentName(const testing::TestParamInfo<int>& info) {
+    return "After" + std::to_string(info.param) + "ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, HugeGridEndTest, testing::Values(300, 1000), momentName);
 
 } // namespace
