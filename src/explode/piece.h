@@ -20,6 +20,9 @@ class Piece {
     // angles; compiles the box into displayList on the first call.
     void draw();
 
+    // Compiles the box into displayList without drawing it; for a piece that has no list yet.
+    void compile();
+
     Float3 cornerA;
     Float3 cornerB;
     Float3 position;

@@ -1,5 +1,6 @@
 // Piece::draw: the piece's spark trail, then its lit, textured box at its position and angles.
-// The box is compiled into a display list on the first draw and replayed afterwards.
+// The box is compiled into a display list on the first draw (or ahead of it) and replayed
+// afterwards.
 #include "explode/piece.h"
 
 #include "explode/spark_clouds.h"
@@ -82,4 +83,11 @@ void Piece::draw() {
         glEndList();
     }
     glPopMatrix();
+}
+
+void Piece::compile() {
+    displayList = glGenLists(1);
+    glNewList(displayList, GL_COMPILE);
+    emitBox(*this);
+    glEndList();
 }

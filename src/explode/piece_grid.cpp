@@ -4,6 +4,7 @@
 
 #include "common/screen_size.h"
 #include "explode/piece_list.h"
+#include "saver/run_state.h"
 #include "settings/settings.h"
 
 #include <cstdint>
@@ -11,6 +12,9 @@
 namespace {
 // How deep a box reaches behind its front face, as a fraction of its cell's width + height.
 constexpr double BoxDepthFactor = -0.3;
+// How many pieces are made between two looks at whether the run is being stopped: a few
+// milliseconds of work, so that a stop is seen at once while the look costs nothing.
+constexpr std::int64_t PiecesPerStopCheck = 1024;
 
 void setUpGridPiece(Piece& piece, float i, float j, float cw, float ch, float rx, float ry,
                     float rows) {
@@ -44,8 +48,12 @@ void buildPieceGrid() {
     const float ch = static_cast<float>(screenHeight) / rows;
     const float rx = 1.0f / columns;
     const float ry = 1.0f / rows;
+    std::int64_t made = 0;
     for (std::int64_t column = 0; static_cast<float>(column) < columns; ++column) {
         for (std::int64_t row = 0; static_cast<float>(row) < rows; ++row) {
+            // The pieces made so far are in the list, where the run's end destroys them.
+            if (made % PiecesPerStopCheck == 0 && runIsStopping())
+                return;
             // With the list full (or memory gone) every further cell would be skipped too.
             Piece* piece = newPiece();
             if (piece == nullptr)
@@ -53,6 +61,7 @@ void buildPieceGrid() {
             setUpGridPiece(*piece, static_cast<float>(column), static_cast<float>(row), cw, ch, rx,
                            ry, rows);
             pieceList.append(piece);
+            ++made;
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "common/random.h"
 #include "common/screen_size.h"
 #include "explode/piece.h"
+#include "saver/run_state.h"
 #include "settings/settings.h"
 
 #include <GL/gl.h>
@@ -49,7 +50,8 @@ void buildSparkClouds() {
     const float meanCellSize = (static_cast<float>(screenHeight) / Settings.y_div +
                                 static_cast<float>(screenWidth) / Settings.x_div) *
                                0.5f;
-    for (int index = 0; index < SparkCloudCount; ++index)
+    // A run being stopped draws no trail: the clouds not yet compiled are left out.
+    for (int index = 0; index < SparkCloudCount && !runIsStopping(); ++index)
         compileSparkCloud(index, meanCellSize);
 }
 

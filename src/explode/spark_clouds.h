@@ -11,7 +11,8 @@ constexpr int SparkCloudCount = 1000;
 // The display-list names of the SparkClouds; cloud i spans a cube whose side grows with i.
 extern std::uint32_t sparkClouds[SparkCloudCount];
 
-// Compiles the 1000 SparkClouds; needs the OpenGL context and the grid's settings.
+// Compiles the 1000 SparkClouds; needs the OpenGL context and the grid's settings. Stops between
+// two clouds when the run is being stopped.
 void buildSparkClouds();
 
 // Draws the clouds of the piece's trail, in the wall's coordinates.

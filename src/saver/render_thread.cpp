@@ -1,8 +1,11 @@
-// The RenderThread: the start-up of the context, the scene and the texture, then frames back to
-// back until renderRunning is lowered, then the context's teardown. It alone draws.
+// The RenderThread: the start-up of the context, the scene, the texture and the wall's display
+// lists, then frames back to back until renderRunning is lowered, then the context's teardown.
+// It alone draws. A run that begins to stop during the start-up skips what is left of it (the
+// builds stop themselves) and goes straight to the teardown.
 #include "saver/screen_saver.h"
 
 #include "capture/capture.h"
+#include "explode/wall_lists.h"
 #include "render/frame_driver.h"
 #include "render/pixel_format.h"
 #include "render/render_context.h"
@@ -25,11 +28,13 @@ DWORD RenderThread(LPVOID parameter) {
     setupScene();
     // Without a current context (the window went before its context could be made current) no
     // texture can be made, and GLU's mipmap builder would crash reading the missing context's
-    // version; the picture is dropped instead and the window stays black.
-    if (wglGetCurrentContext() != nullptr)
+    // version; the picture is dropped instead and the window stays black. GLU's upload cannot be
+    // broken off, so a run being stopped drops the picture before it begins.
+    if (wglGetCurrentContext() != nullptr && !runIsStopping())
         createScreenTexture();
     else
         releaseScreenImage();
+    compileWallLists();
     while (renderRunning.load()) {
         enterDrawing();
         drawFrame(deviceContext);

@@ -3,17 +3,7 @@
 #pragma once
 
 #include "platform/threads/threads.h"
-
-#include <atomic>
-
-// Raised by WM_CREATE before the RenderThread starts, lowered by WM_DESTROY; the RenderThread
-// draws frames while it is raised.
-extern std::atomic<bool> renderRunning;
-
-enum class RenderState { idle, starting, drawing, stopping, ended };
-
-// Where the run is; written by the window's thread and, entering drawing, by the RenderThread.
-extern std::atomic<RenderState> renderState;
+#include "saver/run_state.h"
 
 // The RenderThread's procedure; its parameter is the saver window (HWND).
 DWORD RenderThread(LPVOID window);

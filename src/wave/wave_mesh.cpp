@@ -3,6 +3,7 @@
 #include "wave/wave_mesh.h"
 
 #include "common/screen_size.h"
+#include "saver/run_state.h"
 #include "settings/settings.h"
 
 #include <new>
@@ -10,6 +11,9 @@
 WaveMesh waveMesh;
 
 namespace {
+
+// How many vertices are filled between two looks at whether the run is being stopped.
+constexpr std::size_t VerticesPerStopCheck = 1024;
 
 // A grid setting as a count of vertices: truncated, and 0 for anything below 1.
 std::int32_t vertexCountAlong(float division) {
@@ -20,15 +24,19 @@ std::int32_t vertexCountAlong(float division) {
     return static_cast<std::int32_t>(division);
 }
 
-void fillFlatMesh(WaveMesh& mesh) {
+// False when the run began to stop before every vertex was filled.
+bool fillFlatMesh(WaveMesh& mesh) {
     const std::int32_t columns = mesh.columns;
     const std::int32_t rows = mesh.rows;
     const float stepX = static_cast<float>(screenWidth) / static_cast<float>(columns);
     const float stepY = static_cast<float>(screenHeight) / static_cast<float>(rows);
     const float du = 1.0f / static_cast<float>(columns);
     const float dv = 1.0f / static_cast<float>(rows);
+    std::size_t filled = 0;
     for (std::int32_t i = 0; i < columns; ++i)
         for (std::int32_t j = 0; j < rows; ++j) {
+            if (filled++ % VerticesPerStopCheck == 0 && runIsStopping())
+                return false;
             const std::size_t m =
                 static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * columns;
             const float fi = static_cast<float>(i);
@@ -40,6 +48,7 @@ void fillFlatMesh(WaveMesh& mesh) {
             mesh.smoothNormals[m] = {0.0f, 0.0f, 0.0f};
             mesh.faceNormals[m] = {0.0f, 0.0f, 0.0f};
         }
+    return true;
 }
 
 } // namespace
@@ -69,6 +78,7 @@ void buildWaveMesh() {
     } catch (const std::bad_alloc&) {
         return;
     }
-    fillFlatMesh(mesh);
-    waveMesh = std::move(mesh);
+    // A mesh left half filled is freed with the local record: a stopped run keeps no mesh.
+    if (fillFlatMesh(mesh))
+        waveMesh = std::move(mesh);
 }

@@ -31,7 +31,8 @@ struct WaveMesh {
 
 extern WaveMesh waveMesh;
 
-// Frees the mesh there is and builds a flat one from x_div, y_div and the screen's size.
+// Frees the mesh there is and builds a flat one from x_div, y_div and the screen's size. When the
+// run is being stopped it stops filling and keeps no mesh.
 void buildWaveMesh();
 
 // Frees the mesh.

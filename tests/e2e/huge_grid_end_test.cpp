@@ -1,0 +1,65 @@
+// A run of the real program on the largest grid the dialog accepts, 99999 x 99999 cells (and as
+// many children a piece), ended by SIGTERM while it is still starting (making its context,
+// building its wall, compiling the wall's boxes: seconds in all): the process is gone within
+// half a second, as when the grid is small, instead of finishing a wall it will never show.
+#include <gtest/gtest.h>
+
+#include "e2e/saver_process.h"
+#include "support/temp_config_home.h"
+#include "support/xvfb_server.h"
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// How soon after the signal the run has ended: what a user ending the saver expects.
+constexpr milliseconds EndWithin{500};
+// Hang detection only, for a run that did not end in time.
+constexpr milliseconds EndLimit{20000};
+
+const char* const HugeGridStore =
+    "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Pellmarch\\ScreenSavers\\Quorvane]\n"
+    "\"Mode\"=dword:00000000\n"
+    "\"x_div\"=dword:0001869f\n"
+    "\"y_div\"=dword:0001869f\n"
+    "\"genChildren\"=dword:0001869f\n";
+
+// How long after the program's start the signal comes.
+class HugeGridEndTest : public testing::TestWithParam<int> {};
+
+TEST_P(HugeGridEndTest, SigtermDuringTheStartUpEndsTheRunAtOnce) {
+    const milliseconds signalAfter{GetParam()};
+    XvfbServer xvfb(1024, 768);
+    ASSERT_TRUE(xvfb.started()) << "cannot start Xvfb (is it installed?)";
+    TempConfigHome home;
+    home.writeStore(HugeGridStore);
+
+    const auto started = std::chrono::steady_clock::now();
+    SaverProcess saver({"/s"}, {{"DISPLAY", xvfb.display()},
+                                {"XDG_CONFIG_HOME", home.path()},
+                                {"XSCREENSAVER_WINDOW", std::nullopt}});
+    ASSERT_TRUE(saver.started());
+    std::this_thread::sleep_until(started + signalAfter);
+    ASSERT_TRUE(saver.running()) << saver.errorOutput();
+    saver.signal(SIGTERM);
+    const bool endedInTime = saver.waitForExit(EndWithin);
+    EXPECT_TRUE(endedInTime) << "the run was still going " << EndWithin.count()
+                             << " ms after SIGTERM";
+    ASSERT_TRUE(endedInTime || saver.waitForExit(EndLimit)) << "the run did not end";
+    EXPECT_EQ(saver.exitCode(), 0) << "signal " << saver.termSignal() << "\n"
+                                   << saver.errorOutput();
+    EXPECT_EQ(saver.errorOutput(), "");
+}
+
+std::string momentName(const testing::TestParamInfo<int>& info) {
+    return "After" + std::to_string(info.param) + "ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, HugeGridEndTest, testing::Values(300, 1000), momentName);
+
+} // namespace
