@@ -21,7 +21,8 @@ build_dir=${BUILD_DIR:-build/default}
 
 original=$(mktemp)
 cp "$file" "$original"
-trap 'cp "$original" "$file"; rm -f "$original"; touch "$file"' EXIT
+# Put back and rebuilt, so that no later test run meets the fault.
+trap 'cp "$original" "$file"; rm -f "$original"; touch "$file"; cmake --build "$build_dir" >/dev/null 2>&1 || true' EXIT
 
 sed -i -e "$expression" "$file"
 if cmp -s "$file" "$original"; then
