@@ -17,7 +17,6 @@ namespace {
 constexpr const char* folderName = "quorvane";
 constexpr const char* fileName = "settings.reg";
 constexpr const char* lockSuffix = ".lock";
-constexpr const char* temporarySuffix = ".new";
 constexpr mode_t folderMode = 0700;
 constexpr mode_t fileMode = 0600;
 constexpr std::size_t readChunkBytes = 64 * 1024;
@@ -146,9 +145,8 @@ void regfileUnlockStore(int lockFd) {
 
 bool regfileReplaceStore(const RegfileStorePaths& paths, const std::string& bytes) {
     std::string target = replacementTarget(paths.file);
-    std::string temporary = target + temporarySuffix;
-    int fd =
-        open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, fileMode);
+    std::string temporary;
+    int fd = posixCreateTemporary(target, fileMode, temporary);
     if (fd < 0)
         return false;
     return posixReplaceFile(fd, temporary, target, bytes, fileMode);
