@@ -6,7 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-ChildOutcome runInChild(const std::function<int()>& body) {
+ChildOutcome runInChild(const std::function<int()>& body,
+                        const std::function<void()>& whileRunning) {
     ChildOutcome outcome;
     std::FILE* errors = std::tmpfile();
     if (errors == nullptr)
@@ -20,6 +21,8 @@ ChildOutcome runInChild(const std::function<int()>& body) {
         std::fflush(nullptr);
         _exit(code);
     }
+    if (child > 0)
+        whileRunning();
     int status = 0;
     while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }

@@ -14,5 +14,7 @@ struct ChildOutcome {
 // A few seconds: far longer than any call under test needs, short enough for the suite.
 constexpr unsigned childAlarmSeconds = 5;
 
-// Runs body in a forked child whose exit code is body's result.
-ChildOutcome runInChild(const std::function<int()>& body);
+// Runs body in a forked child whose exit code is body's result; meanwhile the test goes on
+// with whileRunning, then waits for the child.
+ChildOutcome runInChild(
+    const std::function<int()>& body, const std::function<void()>& whileRunning = [] {});

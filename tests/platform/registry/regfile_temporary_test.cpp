@@ -83,9 +83,9 @@ TEST(RegfileTemporary, WhatLiesAtTheOldTemporaryNameNeitherHangsNorFailsASave) {
         EXPECT_EQ(save.exitCode, 0) << "the save failed";
         EXPECT_EQ(home.readStore(), storedText);
         EXPECT_EQ(std::filesystem::symlink_status(oldTemporary).type(), obstacle.type);
-        EXPECT_EQ(
-            folderNames(home.storeFolder()),
-            (std::vector<std::string>{"settings.reg", "settings.reg.lock", "settings.reg.new"}))
+        EXPECT_EQ(folderNames(home.storeFolder()),
+                  (std::vector<std::string>{"settings.reg", "settings.reg.lock", "settings.reg.new",
+                                            "settings.reg.queue"}))
             << "no temporary file is left behind";
     }
 }

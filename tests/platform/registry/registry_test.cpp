@@ -259,7 +259,8 @@ TEST(Registry, AFailedSaveLeavesTheOldFile) {
     for (const auto& entry : std::filesystem::directory_iterator(home.storeFolder()))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"settings.reg", "settings.reg.lock"}))
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"settings.reg", "settings.reg.lock", "settings.reg.queue"}))
         << "the new file is removed";
     key = createKey();
     setDword(key, "a", 1);
