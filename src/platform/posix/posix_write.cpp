@@ -1,5 +1,5 @@
 // Implements posixWriteAll over write(2), posixCreateTemporary over open(2) with O_EXCL and
-// posixReplaceFile over fsync(2) and rename(2).
+// posixRenameIntoPlace, posixSyncFolderOf and posixReplaceFile over fsync(2) and rename(2).
 #include "platform/posix/posix_write.h"
 
 #include <cerrno>
@@ -81,8 +81,8 @@ int posixCreateTemporary(const std::string& target, mode_t mode, std::string& te
     return -1;
 }
 
-bool posixReplaceFile(int fd, const std::string& temporary, const std::string& target,
-                      const std::string& bytes, mode_t mode) {
+bool posixRenameIntoPlace(int fd, const std::string& temporary, const std::string& target,
+                          const std::string& bytes, mode_t mode) {
     bool written = fchmod(fd, mode) == 0 && posixWriteAll(fd, bytes) && fsync(fd) == 0;
     if (close(fd) != 0)
         written = false;
@@ -90,11 +90,22 @@ bool posixReplaceFile(int fd, const std::string& temporary, const std::string& t
         unlink(temporary.c_str());
         return false;
     }
+    return true;
+}
+
+void posixSyncFolderOf(const std::string& file) {
     // The rename has happened; a failed flush of the folder only leaves it less durable.
-    const int folder = open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         fsync(folder);
         close(folder);
     }
+}
+
+bool posixReplaceFile(int fd, const std::string& temporary, const std::string& target,
+                      const std::string& bytes, mode_t mode) {
+    if (!posixRenameIntoPlace(fd, temporary, target, bytes, mode))
+        return false;
+    posixSyncFolderOf(target);
     return true;
 }

@@ -212,5 +212,9 @@ bool regfileReplaceStore(const RegfileStorePaths& paths, const std::string& byte
     int fd = posixCreateTemporary(target, fileMode, temporary);
     if (fd < 0)
         return false;
-    return posixReplaceFile(fd, temporary, target, bytes, fileMode);
+    return posixRenameIntoPlace(fd, temporary, target, bytes, fileMode);
+}
+
+void regfileSyncStoreFolder(const RegfileStorePaths& paths) {
+    posixSyncFolderOf(replacementTarget(paths.file));
 }

@@ -60,7 +60,11 @@ struct RegfileLock {
 RegfileLock regfileLockStore(const RegfileStorePaths& paths);
 void regfileUnlockStore(int lockFd);
 
-// Replaces the file with the given bytes, mode 0600: written to a file beside it, flushed to
-// disk, renamed over it, and the folder flushed. When the store is a symbolic link, the file
-// it points to is replaced. On failure the old file is as it was.
+// Replaces the file with the given bytes, mode 0600: written to a new file beside it, flushed
+// to disk and renamed over it. When the store is a symbolic link, the file it points to is
+// replaced. On failure the old file is as it was.
 bool regfileReplaceStore(const RegfileStorePaths& paths, const std::string& bytes);
+
+// Flushes the folder of the replaced file, so that the rename outlasts a crash. It needs no
+// lock: done after the lock is let go, the lock is held for one flush to disk, not two.
+void regfileSyncStoreFolder(const RegfileStorePaths& paths);

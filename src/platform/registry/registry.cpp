@@ -125,6 +125,8 @@ LSTATUS closeWriteSession(StoreSession& session) {
         !session.changed || regfileReplaceStore(session.paths, regfileWrite(session.document));
     regfileUnlockStore(session.lockFd);
     session.lockFd = -1;
+    if (session.changed && saved)
+        regfileSyncStoreFolder(session.paths);
     registry.writeSession.reset();
     return saved ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
