@@ -1,5 +1,6 @@
 // What the per-user store costs: a load, a save (flushed to disk), a user preset store and
-// recall, and parsing and writing a large store file in memory. The store lives in a temporary
+// recall, parsing and writing a large store file in memory, and a run's load and save of a
+// store near its size limit. The store lives in a temporary
 // XDG_CONFIG_HOME on the disk that holds the system's temporary folder.
 #include "platform/registry/regfile_parse.h"
 #include "platform/registry/regfile_write.h"
@@ -9,8 +10,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -79,6 +82,28 @@ void parseAndWriteALargeFile(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
 BENCHMARK(parseAndWriteALargeFile)->Unit(benchmark::kMillisecond);
+
+// A run's load and save of a store of about 14.5 MB, under the 16 MiB limit: the settings'
+// key holds the settings and half a million other values after them.
+void loadAndSaveOfALargeStore(benchmark::State& state) {
+    BenchStore store;
+    const std::string path = store.home + "/quorvane/settings.reg";
+    std::string padding;
+    char line[64];
+    for (int i = 0; i < 540000; ++i) {
+        std::snprintf(line, sizeof line, "\"pad%06d\"=dword:%08x\n", i, i);
+        padding += line;
+    }
+    std::ofstream(path, std::ios::binary | std::ios::app) << padding;
+    const auto fileSize = static_cast<std::int64_t>(std::filesystem::file_size(path));
+    for (auto _ : state) {
+        loadSettings();
+        Settings.Mode = Settings.Mode == 0 ? 1 : 0;
+        saveSettings();
+    }
+    state.SetBytesProcessed(state.iterations() * fileSize);
+}
+BENCHMARK(loadAndSaveOfALargeStore)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

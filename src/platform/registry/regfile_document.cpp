@@ -1,4 +1,4 @@
-// Finding and changing keys and values in the store file held in memory.
+// Finding and changing keys and values in the store file held in memory, through its index.
 #include "platform/registry/regfile_document.h"
 
 #include <cstddef>
@@ -9,56 +9,35 @@ char lowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    }
-    return true;
+// Key paths compare without regard to ASCII case; the index holds them in lower case.
+std::string lowered(std::string_view text) {
+    std::string result(text);
+    for (char& c : result)
+        c = lowerAscii(c);
+    return result;
 }
 
-// Whether path names the key below ancestor, or the key itself.
+// Whether the lower-case path names the key below the lower-case ancestor, or the key itself.
 bool isAtOrBelow(std::string_view path, std::string_view ancestor) {
-    if (path.size() < ancestor.size() || !sameName(path.substr(0, ancestor.size()), ancestor))
+    if (path.size() < ancestor.size() || path.substr(0, ancestor.size()) != ancestor)
         return false;
     return path.size() == ancestor.size() || path[ancestor.size()] == '\\';
 }
 
-constexpr std::size_t noEntry = static_cast<std::size_t>(-1);
-
-// The entry of the value a reader sees, or noEntry.
-std::size_t findValueEntry(const RegfileDocument& document, std::string_view keyPath,
-                           std::string_view name) {
-    std::size_t found = noEntry;
-    bool inKey = false;
-    for (std::size_t i = 0; i < document.entries.size(); ++i) {
-        const RegfileEntry& entry = document.entries[i];
-        if (entry.kind == RegfileEntryKind::Section)
-            inKey = sameName(entry.keyPath, keyPath);
-        else if (entry.kind == RegfileEntryKind::Value && inKey && sameName(entry.value.name, name))
-            found = i;
-    }
-    return found;
+std::optional<std::uint32_t> keyNumber(const RegfileDocument& document, std::string_view keyPath) {
+    auto found = document.keys.find(lowered(keyPath));
+    if (found == document.keys.end())
+        return std::nullopt;
+    return found->second;
 }
 
-// Where a new value of the key goes: after the last section line or value of the key's last
-// section, before the blank lines that end it. noEntry when the key has no section.
-std::size_t insertionPoint(const RegfileDocument& document, std::string_view keyPath) {
-    std::size_t point = noEntry;
-    bool inKey = false;
-    for (std::size_t i = 0; i < document.entries.size(); ++i) {
-        const RegfileEntry& entry = document.entries[i];
-        if (entry.kind == RegfileEntryKind::Section) {
-            inKey = sameName(entry.keyPath, keyPath);
-            if (inKey)
-                point = i + 1;
-        } else if (entry.kind == RegfileEntryKind::Value && inKey) {
-            point = i + 1;
-        }
-    }
-    return point;
+// The entry of the value a reader sees, or regfileNoEntry.
+std::size_t findValueEntry(const RegfileDocument& document, std::string_view keyPath,
+                           std::string_view name) {
+    std::optional<std::uint32_t> key = keyNumber(document, keyPath);
+    if (!key)
+        return regfileNoEntry;
+    return regfileIndexFind(document.values, document.entries, *key, name);
 }
 
 RegfileEntry blankLine() {
@@ -68,9 +47,30 @@ RegfileEntry blankLine() {
 }
 } // namespace
 
+void regfileAppendEntry(RegfileDocument& document, RegfileEntry entry) {
+    const std::size_t position = document.entries.size();
+    if (entry.kind == RegfileEntryKind::Section) {
+        auto [found, added] = document.keys.try_emplace(
+            lowered(entry.keyPath), static_cast<std::uint32_t>(document.keys.size()));
+        if (added)
+            document.insertionPoints.push_back(0);
+        document.lastSectionKey = found->second;
+        document.insertionPoints[found->second] = position + 1;
+    }
+    const bool indexed = entry.kind == RegfileEntryKind::Value && document.lastSectionKey;
+    document.entries.push_back(std::move(entry));
+    if (indexed) {
+        regfileIndexSet(document.values, document.entries, *document.lastSectionKey, position);
+        document.insertionPoints[*document.lastSectionKey] = position + 1;
+    }
+}
+
 bool regfileHasKey(const RegfileDocument& document, std::string_view keyPath) {
-    for (const RegfileEntry& entry : document.entries) {
-        if (entry.kind == RegfileEntryKind::Section && isAtOrBelow(entry.keyPath, keyPath))
+    const std::string path = lowered(keyPath);
+    if (document.keys.count(path) != 0)
+        return true;
+    for (const auto& [sectionPath, number] : document.keys) {
+        if (isAtOrBelow(sectionPath, path))
             return true;
     }
     return false;
@@ -79,23 +79,23 @@ bool regfileHasKey(const RegfileDocument& document, std::string_view keyPath) {
 const RegfileValue* regfileFindValue(const RegfileDocument& document, std::string_view keyPath,
                                      std::string_view name) {
     std::size_t index = findValueEntry(document, keyPath, name);
-    return index == noEntry ? nullptr : &document.entries[index].value;
+    return index == regfileNoEntry ? nullptr : &document.entries[index].value;
 }
 
 bool regfileAddKey(RegfileDocument& document, std::string_view keyPath) {
-    if (insertionPoint(document, keyPath) != noEntry)
+    if (keyNumber(document, keyPath))
         return false;
     // A blank line before the new section, as after the header of an empty file.
-    std::vector<RegfileEntry>& entries = document.entries;
+    const std::vector<RegfileEntry>& entries = document.entries;
     bool lastIsBlank = !entries.empty() && entries.back().kind == RegfileEntryKind::Text &&
                        entries.back().lines.size() == 1 && entries.back().lines[0].empty();
     if (!lastIsBlank)
-        entries.push_back(blankLine());
+        regfileAppendEntry(document, blankLine());
     RegfileEntry section;
     section.kind = RegfileEntryKind::Section;
     section.keyPath = std::string(keyPath);
     section.lines.push_back("[" + section.keyPath + "]");
-    entries.push_back(std::move(section));
+    regfileAppendEntry(document, std::move(section));
     return true;
 }
 
@@ -104,7 +104,7 @@ bool regfileSetValue(RegfileDocument& document, std::string_view keyPath, Regfil
     entry.kind = RegfileEntryKind::Value;
     entry.value = std::move(value);
     std::size_t existing = findValueEntry(document, keyPath, entry.value.name);
-    if (existing != noEntry) {
+    if (existing != regfileNoEntry) {
         const RegfileValue& old = document.entries[existing].value;
         if (old.type == entry.value.type && old.data == entry.value.data)
             return false;
@@ -112,8 +112,19 @@ bool regfileSetValue(RegfileDocument& document, std::string_view keyPath, Regfil
         return true;
     }
     regfileAddKey(document, keyPath);
-    std::size_t point = insertionPoint(document, keyPath);
+    const std::uint32_t key = *keyNumber(document, keyPath);
+    const std::size_t point = document.insertionPoints[key];
+    // Everything from the point on moves one further; nothing does when it is the end.
+    if (point < document.entries.size()) {
+        regfileIndexShiftFrom(document.values, point);
+        for (std::size_t& other : document.insertionPoints) {
+            if (other >= point)
+                ++other;
+        }
+    }
     document.entries.insert(document.entries.begin() + static_cast<std::ptrdiff_t>(point),
                             std::move(entry));
+    document.insertionPoints[key] = point + 1;
+    regfileIndexSet(document.values, document.entries, key, point);
     return true;
 }

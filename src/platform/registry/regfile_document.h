@@ -1,11 +1,17 @@
 // The store file in memory: its lines in file order, each either a key's section line, a value
 // with its type and bytes, or text the store does not understand. Everything read is kept, so a
-// rewrite gives back every line as it stood except the values that were changed.
+// rewrite gives back every line as it stood except the values that were changed. An index by
+// key path and value name finds a value without going through the whole file.
 #pragma once
 
+#include "platform/registry/regfile_index.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The value types the store writes in a form of their own (REG_SZ, REG_BINARY and REG_DWORD);
@@ -36,8 +42,23 @@ struct RegfileEntry {
 };
 
 struct RegfileDocument {
-    std::vector<RegfileEntry> entries; // the file's lines after its header line, if it had one
+    // The file's lines after its header line, if it had one. Read freely; changed only
+    // through the functions below, which keep the index in step.
+    std::vector<RegfileEntry> entries;
+    // The keys that have a section, by key path in lower case, numbered from 0.
+    std::unordered_map<std::string, std::uint32_t> keys;
+    // By key number: the entry after the last section line or value of the key's last
+    // section, where a new value of the key goes, before the blank lines that end the section.
+    std::vector<std::size_t> insertionPoints;
+    // For each key and value name, the last value of that name in any section of the key.
+    RegfileValueIndex values;
+    // The number of the key of the last section line among the entries: the values appended
+    // after it are its. Nothing before the first section line.
+    std::optional<std::uint32_t> lastSectionKey;
 };
+
+// Adds an entry at the end, as read from a file: a value belongs to the section above it.
+void regfileAppendEntry(RegfileDocument& document, RegfileEntry entry);
 
 // Whether the key exists: it has a section, or a key below it has one.
 bool regfileHasKey(const RegfileDocument& document, std::string_view keyPath);

@@ -215,6 +215,7 @@ bool isHeader(std::string_view line) {
 RegfileDocument regfileParse(std::string_view fileBytes) {
     std::vector<std::string> lines = regfileSplitLines(fileBytes);
     RegfileDocument document;
+    document.entries.reserve(lines.size());
     std::size_t next = !lines.empty() && isHeader(lines[0]) ? 1 : 0;
     bool inSection = false;
     while (next < lines.size()) {
@@ -235,7 +236,7 @@ RegfileDocument regfileParse(std::string_view fileBytes) {
         entry.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(next),
                            lines.begin() + static_cast<std::ptrdiff_t>(next + lineCount));
         next += lineCount;
-        document.entries.push_back(std::move(entry));
+        regfileAppendEntry(document, std::move(entry));
     }
     return document;
 }

@@ -1,14 +1,17 @@
-// The store file on disk: its location, reading, the flock and the atomic replacement.
+// The store file on disk: its location, reading, the flock with its bounded wait, and the
+// atomic replacement.
 #include "platform/registry/regfile_store.h"
 
+#include "platform/posix/posix_lock.h"
 #include "platform/posix/posix_write.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -17,10 +20,18 @@ namespace {
 constexpr const char* folderName = "quorvane";
 constexpr const char* fileName = "settings.reg";
 constexpr const char* lockSuffix = ".lock";
-constexpr const char* temporarySuffix = ".new";
+constexpr const char* queueSuffix = ".queue";
 constexpr mode_t folderMode = 0700;
 constexpr mode_t fileMode = 0600;
 constexpr std::size_t readChunkBytes = 64 * 1024;
+
+// How long a write waits for the lock, and whether a wait that runs out is told on stderr.
+struct LockWait {
+    std::atomic<std::chrono::milliseconds::rep> milliseconds{regfileDefaultLockWait.count()};
+    std::atomic<bool> told{false};
+};
+
+LockWait lockWait;
 
 bool isAbsolute(const char* path) {
     return path != nullptr && path[0] == '/';
@@ -66,7 +77,38 @@ std::string replacementTarget(const std::string& file) {
     return target;
 }
 
+// The path in double quotes, with quotes, backslashes and control characters escaped, so that
+// no name can break or forge the line it is shown on.
+std::string quotedPath(const std::string& path) {
+    std::string quoted = "\"";
+    for (char c : path) {
+        auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            quoted += escaped;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+void tellLockBusy(const RegfileStorePaths& paths) {
+    std::fprintf(
+        stderr,
+        "quorvane: the settings could not be saved: another process holds the store's lock %s\n",
+        quotedPath(paths.lock).c_str());
+}
 } // namespace
+
+void regfileSetLockWait(std::chrono::milliseconds wait) {
+    lockWait.milliseconds = wait.count();
+    lockWait.told = true;
+}
 
 std::optional<RegfileStorePaths> regfileStorePaths() {
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
@@ -85,6 +127,7 @@ std::optional<RegfileStorePaths> regfileStorePaths() {
     paths.folder = (base == "/" ? "" : base) + "/" + folderName;
     paths.file = paths.folder + "/" + fileName;
     paths.lock = paths.file + lockSuffix;
+    paths.queue = paths.file + queueSuffix;
     return paths;
 }
 
@@ -124,19 +167,38 @@ RegfileContent regfileReadStore(const RegfileStorePaths& paths) {
     return content;
 }
 
-int regfileLockStore(const RegfileStorePaths& paths) {
+RegfileLock regfileLockStore(const RegfileStorePaths& paths) {
+    RegfileLock lock;
     if (!makeFolders(paths.folder))
-        return -1;
+        return lock;
+    int queue = open(paths.queue.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, fileMode);
     int fd = open(paths.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, fileMode);
-    if (fd < 0)
-        return -1;
-    while (flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            close(fd);
-            return -1;
-        }
+    if (queue < 0 || fd < 0) {
+        close(queue);
+        close(fd);
+        return lock;
     }
-    return fd;
+    // In the queue first, then the lock: a writer that has just let go of the lock and wants
+    // it again waits behind the one that was waiting for it.
+    auto wait = std::chrono::milliseconds(lockWait.milliseconds);
+    auto deadline = std::chrono::steady_clock::now() + wait;
+    PosixLockResult result = posixLockExclusive(queue, wait);
+    if (result == PosixLockResult::Locked)
+        result = posixLockExclusive(fd, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            deadline - std::chrono::steady_clock::now()));
+    close(queue);
+    if (result == PosixLockResult::Locked) {
+        lock.status = RegfileLockStatus::Locked;
+        lock.fd = fd;
+        return lock;
+    }
+    close(fd);
+    if (result == PosixLockResult::Busy) {
+        lock.status = RegfileLockStatus::Busy;
+        if (lockWait.told)
+            tellLockBusy(paths);
+    }
+    return lock;
 }
 
 void regfileUnlockStore(int lockFd) {
@@ -146,10 +208,13 @@ void regfileUnlockStore(int lockFd) {
 
 bool regfileReplaceStore(const RegfileStorePaths& paths, const std::string& bytes) {
     std::string target = replacementTarget(paths.file);
-    std::string temporary = target + temporarySuffix;
-    int fd =
-        open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, fileMode);
+    std::string temporary;
+    int fd = posixCreateTemporary(target, fileMode, temporary);
     if (fd < 0)
         return false;
-    return posixReplaceFile(fd, temporary, target, bytes, fileMode);
+    return posixRenameIntoPlace(fd, temporary, target, bytes, fileMode);
+}
+
+void regfileSyncStoreFolder(const RegfileStorePaths& paths) {
+    posixSyncFolderOf(replacementTarget(paths.file));
 }

@@ -3,6 +3,7 @@
 // locking it against other processes, and replacing it atomically.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@ struct RegfileStorePaths {
     std::string folder; // .../quorvane
     std::string file;   // .../quorvane/settings.reg
     std::string lock;   // .../quorvane/settings.reg.lock, the file that flock is taken on
+    std::string queue;  // .../quorvane/settings.reg.queue, locked by a writer waiting for it
 };
 
 // Where the store lives; nothing when neither XDG_CONFIG_HOME nor a home folder is known.
@@ -32,12 +34,37 @@ constexpr std::size_t regfileMaxStoreBytes = 16 * 1024 * 1024;
 
 RegfileContent regfileReadStore(const RegfileStorePaths& paths);
 
+// How long a write waits for the store's lock while another process holds it, by default: short
+// enough that a saver run still ends at once after the input that ended it.
+constexpr std::chrono::milliseconds regfileDefaultLockWait{50};
+
+// Sets how long every later write of this process waits for the lock (a configuration run
+// asks for a few seconds). A wait that runs out makes the write fail with nothing changed;
+// once a process has set its wait, such a failure also writes one line on stderr, naming the
+// lock file. A wait of zero or less tries the lock once.
+void regfileSetLockWait(std::chrono::milliseconds wait);
+
+enum class RegfileLockStatus {
+    Locked,
+    Busy,   // another process held the lock for the whole wait
+    Failed, // the folder or the lock file could not be made or opened
+};
+
+struct RegfileLock {
+    RegfileLockStatus status = RegfileLockStatus::Failed;
+    int fd = -1; // the lock file's descriptor while Locked
+};
+
 // Creates the folder and any missing folder above it with mode 0700, then takes the exclusive
-// lock, waiting while another process holds it. The lock file's descriptor, or -1.
-int regfileLockStore(const RegfileStorePaths& paths);
+// lock, waiting for it as regfileSetLockWait says.
+RegfileLock regfileLockStore(const RegfileStorePaths& paths);
 void regfileUnlockStore(int lockFd);
 
-// Replaces the file with the given bytes, mode 0600: written to a file beside it, flushed to
-// disk, renamed over it, and the folder flushed. When the store is a symbolic link, the file
-// it points to is replaced. On failure the old file is as it was.
+// Replaces the file with the given bytes, mode 0600: written to a new file beside it, flushed
+// to disk and renamed over it. When the store is a symbolic link, the file it points to is
+// replaced. On failure the old file is as it was.
 bool regfileReplaceStore(const RegfileStorePaths& paths, const std::string& bytes);
+
+// Flushes the folder of the replaced file, so that the rename outlasts a crash. It needs no
+// lock: done after the lock is let go, the lock is held for one flush to disk, not two.
+void regfileSyncStoreFolder(const RegfileStorePaths& paths);

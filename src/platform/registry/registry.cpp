@@ -83,9 +83,12 @@ LSTATUS openWriteSession(std::shared_ptr<StoreSession>& session) {
     auto opened = std::make_shared<StoreSession>();
     opened->paths = *paths;
     opened->writable = true;
-    opened->lockFd = regfileLockStore(opened->paths);
-    if (opened->lockFd < 0)
+    RegfileLock lock = regfileLockStore(opened->paths);
+    if (lock.status == RegfileLockStatus::Busy)
+        return ERROR_SHARING_VIOLATION;
+    if (lock.status != RegfileLockStatus::Locked)
         return ERROR_ACCESS_DENIED;
+    opened->lockFd = lock.fd;
     RegfileContent content = regfileReadStore(opened->paths);
     if (content.status == RegfileReadStatus::Unreadable) {
         regfileUnlockStore(opened->lockFd);
@@ -122,6 +125,8 @@ LSTATUS closeWriteSession(StoreSession& session) {
         !session.changed || regfileReplaceStore(session.paths, regfileWrite(session.document));
     regfileUnlockStore(session.lockFd);
     session.lockFd = -1;
+    if (session.changed && saved)
+        regfileSyncStoreFolder(session.paths);
     registry.writeSession.reset();
     return saved ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }

@@ -8,7 +8,10 @@
 // against other processes and read, the handle's writes change that copy, and the last
 // RegCloseKey of the process's open handles writes the file back atomically and unlocks it.
 // While such a write is open, every further handle of the process shares it, so a process can
-// never wait for its own lock. A key opened for reading alone sees the store as it was read.
+// never wait for its own lock. The wait for another process's lock is bounded
+// (regfileSetLockWait in regfile_store.h): when it runs out, the open fails with
+// ERROR_SHARING_VIOLATION and the store is left as it was. A key opened for reading alone sees
+// the store as it was read.
 #pragma once
 
 #include "platform/win32.h"
@@ -51,18 +54,22 @@ constexpr LSTATUS ERROR_FILE_NOT_FOUND = 2;
 constexpr LSTATUS ERROR_PATH_NOT_FOUND = 3;
 constexpr LSTATUS ERROR_ACCESS_DENIED = 5;
 constexpr LSTATUS ERROR_INVALID_HANDLE = 6;
+constexpr LSTATUS ERROR_SHARING_VIOLATION = 32;
 constexpr LSTATUS ERROR_INVALID_PARAMETER = 87;
 constexpr LSTATUS ERROR_MORE_DATA = 234;
 constexpr LSTATUS ERROR_CANTREAD = 1012;
 constexpr LSTATUS ERROR_CANTWRITE = 1013;
 
 // Opens an existing key. ERROR_FILE_NOT_FOUND when the store or the key does not exist,
-// ERROR_CANTREAD when the store exists but cannot be read.
+// ERROR_CANTREAD when the store exists but cannot be read, ERROR_SHARING_VIOLATION when the
+// key is opened for writing and another process held the store's lock for the whole wait.
 LSTATUS RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
                       PHKEY phkResult);
 
 // Opens a key, creating it when it is missing. Fails with ERROR_CANTREAD, and changes nothing,
-// when a store exists that cannot be read whole: it would be overwritten blindly.
+// when a store exists that cannot be read whole: it would be overwritten blindly; fails with
+// ERROR_SHARING_VIOLATION, changing nothing, when another process held the store's lock for
+// the whole wait.
 LSTATUS RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, DWORD dwOptions,
                         REGSAM samDesired, LPSECURITY_ATTRIBUTES lpSecurityAttributes,
                         PHKEY phkResult, LPDWORD lpdwDisposition);

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -27,6 +30,29 @@ HKEY createKey(REGSAM access = KEY_READ | KEY_WRITE, DWORD* disposition = nullpt
 LSTATUS openKey(HKEY* key, REGSAM access = KEY_READ) {
     return RegOpenKeyExA(HKEY_CURRENT_USER, subKey, 0, access, key);
 }
+
+// Lowers the limit on the size of files this process writes, and raises it back at the end.
+// Writing past it then fails with EFBIG (SIGXFSZ is ignored meanwhile).
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &previous);
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = previous;
+        lowered.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit previous{};
+    void (*previousHandler)(int) = SIG_DFL;
+};
 
 void setDword(HKEY key, const char* name, DWORD number) {
     EXPECT_EQ(RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4),
@@ -223,11 +249,19 @@ TEST(Registry, AFailedSaveLeavesTheOldFile) {
     home.writeStore("REGEDIT4\n");
     HKEY key = createKey();
     setDword(key, "a", 1);
-    // A folder where the new file would be written makes the save fail.
-    std::filesystem::create_directories(home.storeFile() + ".new/x");
-    EXPECT_EQ(RegCloseKey(key), ERROR_CANTWRITE);
+    {
+        // A file size limit below the new file's makes its writing fail.
+        FileSizeLimit limit(16);
+        EXPECT_EQ(RegCloseKey(key), ERROR_CANTWRITE);
+    }
     EXPECT_EQ(home.readStore(), "REGEDIT4\n");
-    std::filesystem::remove_all(home.storeFile() + ".new");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(home.storeFolder()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"settings.reg", "settings.reg.lock", "settings.reg.queue"}))
+        << "the new file is removed";
     key = createKey();
     setDword(key, "a", 1);
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS) << "the lock was released";
