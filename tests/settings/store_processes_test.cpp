@@ -1,5 +1,6 @@
 // Processes sharing the store: two that save in a loop at once, one killed at random moments
 // while it saves, and a long saver run that ends after the configuration dialog saved.
+#include "platform/registry/regfile_store.h"
 #include "settings/settings_store.h"
 #include "settings/user_presets.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <optional>
@@ -83,6 +85,9 @@ TEST(StoreProcesses, TwoSavingInALoopKeepWholeValuesAndBothSlots) {
     std::vector<pid_t> children;
     for (int process = 1; process <= 2; ++process) {
         children.push_back(forkChild([&, process] {
+            // Both keep every save: a busy disk can hold the lock past a saver run's short wait,
+            // and a skipped save is not what this test is about.
+            regfileSetLockWait(std::chrono::seconds(10));
             start.await();
             loadSettings();
             for (int round = 0; round < rounds; ++round) {
