@@ -61,6 +61,9 @@ class ScreenSaverProcTest : public testing::Test {
     // WM_CREATE, and the RenderThread it started: the first thread of the process that was not
     // there before (the threads that Mesa starts for the context come after it).
     static pid_t create(HWND window) {
+        // A sanitizer may start a thread of its own at the process's first thread creation; it
+        // is started here, so that the threads WM_CREATE starts are the program's.
+        std::thread([] {}).join();
         const std::set<pid_t> before = threadIds(getpid());
         EXPECT_EQ(ScreenSaverProc(window, WM_CREATE, 0, 0), 0);
         const std::optional<TaskStat> renderThread = firstStartedWorker(getpid(), before);
