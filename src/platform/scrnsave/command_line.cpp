@@ -11,6 +11,7 @@ namespace {
 
 constexpr unsigned long kMaxWindowId = 0xFFFFFFFFUL;
 constexpr unsigned long kMaxFrameLimit = 1000000000UL;
+constexpr unsigned long kMaxSeed = 0xFFFFFFFFUL;
 
 // A whole number from 0 to maximum, in decimal.
 bool scrnsaveParseAmount(const char* text, unsigned long maximum, unsigned long* amount) {
@@ -52,6 +53,18 @@ bool applyFrames(ScrnsaveCommand& command, const char* value, std::string& error
         error = std::string("--frames needs a whole number from 1, not \"") + value + "\"";
         return false;
     }
+    return true;
+}
+
+bool applySeed(ScrnsaveCommand& command, const char* value, std::string& error) {
+    unsigned long seed = 0;
+    if (!scrnsaveParseAmount(value, kMaxSeed, &seed)) {
+        error = std::string("--seed needs a whole number from 0 to ") + std::to_string(kMaxSeed) +
+                ", not \"" + value + "\"";
+        return false;
+    }
+    command.seeded = true;
+    command.seed = static_cast<std::uint32_t>(seed);
     return true;
 }
 
@@ -125,6 +138,8 @@ const ScrnsaveOption scrnsaveOptions[] = {
     {"frames", "N", "end the run after N frames, as if a key had been pressed", applyFrames},
     {"screenshot", "FILE.png", "write the last frame drawn before the run ends to FILE.png",
      applyScreenshot},
+    {"seed", "N", "start the run's random numbers from N instead of the time, for a run to repeat",
+     applySeed},
     {"delay", "USEC", "sleep USEC microseconds after each frame", applyDelay},
     {"max-fps", "N", "draw at most N frames a second (0: no cap)", applyMaxFps},
     {"fps", nullptr, "show the frame rate in a corner and print it to stderr each second",

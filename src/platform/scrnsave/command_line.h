@@ -5,6 +5,7 @@
 
 #include "platform/pacing/frame_pacing.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -26,6 +27,8 @@ struct ScrnsaveCommand {
     unsigned long frameLimit = 0;   // --frames: 0 for none
     std::string screenshotPath;     // --screenshot
     FramePacingOptions pacing;      // --delay, --max-fps, --fps
+    bool seeded = false;            // --seed: the run's random numbers start from seed
+    std::uint32_t seed = 0;
 };
 
 struct ScrnsaveOption {

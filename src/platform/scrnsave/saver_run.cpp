@@ -88,6 +88,8 @@ int scrnsaveRunSaver(const ScrnsaveCommand& command) {
     scrnsaveTarget = ScrnsaveTarget{DisplayString(display), saver.window, saver.hosted, saver.width,
                                     saver.height};
     scrnsaveTarget.xscreensaverHost = saver.xscreensaverHost;
+    scrnsaveTarget.seeded = command.seeded;
+    scrnsaveTarget.seed = command.seed;
     auto* window = new GlxTargetWindow(DisplayString(display), saver.window, saver.hosted);
     XSync(display, False);
     ScreenSaverProc(window, WM_CREATE, 0, 0);

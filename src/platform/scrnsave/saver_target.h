@@ -3,6 +3,7 @@
 // window of XSCREENSAVER_WINDOW or a virtual root) or is the full-screen window of its own.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct ScrnsaveTarget {
@@ -13,6 +14,8 @@ struct ScrnsaveTarget {
     int height = 0;
     // Handed over by XScreenSaver (--window-id, XSCREENSAVER_WINDOW): its preferences apply.
     bool xscreensaverHost = false;
+    bool seeded = false; // --seed given: seed starts the run's random numbers
+    std::uint32_t seed = 0;
 };
 
 // Set by the library before WM_CREATE, cleared after WM_DESTROY.
