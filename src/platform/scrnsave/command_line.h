@@ -3,7 +3,7 @@
 // and demos. Options are one table; each entry names its value and how it changes the command.
 #pragma once
 
-#include "platform/pacing/frame_pacing.h"
+#include "host/pacing/frame_pacing.h"
 
 #include <cstdint>
 #include <cstdio>

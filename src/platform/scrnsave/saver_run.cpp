@@ -4,9 +4,9 @@
 // process exits.
 #include "platform/scrnsave/saver_run.h"
 
-#include "platform/pacing/frame_pacing.h"
+#include "host/pacing/frame_pacing.h"
 #include "platform/scrnsave/event_loop.h"
-#include "platform/scrnsave/png_file.h"
+#include "host/png/png_file.h"
 #include "platform/scrnsave/saver_target.h"
 #include "platform/scrnsave/scrnsave.h"
 #include "platform/scrnsave/wake_pipe.h"

@@ -4,7 +4,7 @@
 // swap-interval extensions.
 #include "platform/wgl/glx_device_context.h"
 
-#include "platform/pacing/frame_pacing.h"
+#include "host/pacing/frame_pacing.h"
 #include "platform/wgl/glx_swap_record.h"
 #include "platform/wgl/wgl.h"
 #include "platform/x11/x11_error_trap.h"
