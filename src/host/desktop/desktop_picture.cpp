@@ -5,10 +5,9 @@
 #include "host/desktop/area_average.h"
 #include "host/desktop/own_picture.h"
 #include "host/desktop/picture_folder.h"
-#include "platform/scrnsave/saver_target.h"
-#include "platform/x11/x11_image_order.h"
 #include "host/desktop/x11_screenshot.h"
 #include "host/xscreensaver/xscreensaver_prefs.h"
+#include "platform/x11/x11_image_order.h"
 
 #include <cstring>
 #include <vector>
@@ -31,23 +30,23 @@ DesktopPicture preferredPicture(const XScreensaverImagePrefs& prefs, int screenW
 
 } // namespace
 
-DesktopPicture x11ChooseDesktopPicture(Display* display, int screenWidth, int screenHeight) {
+DesktopPicture x11ChooseDesktopPicture(Display* display, const DesktopRunWindow& run,
+                                       int screenWidth, int screenHeight) {
     DesktopPicture choice;
-    const ScrnsaveTarget& target = scrnsaveTarget;
-    if (target.xscreensaverHost) {
+    if (run.handedOverByXScreenSaver) {
         XScreensaverImagePrefs prefs =
             xscreensaverReadImagePrefs(xscreensaverUserFile(), xscreensaverSystemDefaults);
         if (!prefs.grabDesktopImages)
             return preferredPicture(prefs, screenWidth, screenHeight);
     }
-    if (target.windowId != 0 && x11ReadScreenshot(display, target.windowId, choice.picture)) {
+    if (run.window != 0 && x11ReadScreenshot(display, run.window, choice.picture)) {
         if (choice.picture.uniform())
             choice.picture = RgbPicture{};
         return choice;
     }
     // A window XScreenSaver handed over already hides the desktop: grabbing it would show the
     // blank saver window.
-    choice.grabScreen = !target.xscreensaverHost;
+    choice.grabScreen = !run.handedOverByXScreenSaver;
     return choice;
 }
 
@@ -67,7 +66,8 @@ void x11StretchDesktopPicture(const DesktopPicture& choice, int screenWidth, int
         return;
     }
     if (picture->width == width && picture->height == height) {
-        // Already the snapshot's size: only the byte order changes, red-green-blue to blue-green-red.
+        // Already the snapshot's size: only the byte order changes, red-green-blue to
+        // blue-green-red.
         const std::uint8_t* rgb = picture->rgb.data();
         for (size_t at = 0; at < static_cast<size_t>(width) * height; ++at) {
             pixels[3 * at] = rgb[3 * at + 2];

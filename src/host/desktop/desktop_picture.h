@@ -12,20 +12,35 @@
 
 #include <cstdint>
 
+// The window a run draws into, as the screen-saver library reports it; no window between runs.
+struct DesktopRunWindow {
+    unsigned long window = 0;
+    bool handedOverByXScreenSaver =
+        false; // --window-id, XSCREENSAVER_WINDOW: its preferences apply
+};
+
 struct DesktopPicture {
     bool grabScreen = false; // take the screen now; else picture is the desktop
     RgbPicture picture;      // empty when the own picture is to be drawn
 };
 
-// Decides from the run's target window (scrnsaveTarget) and, for a window XScreenSaver handed
-// over, the user's XScreenSaver preferences. The screen is screenWidth x screenHeight pixels.
-DesktopPicture x11ChooseDesktopPicture(Display* display, int screenWidth, int screenHeight);
+// Decides from the run's window and, for a window XScreenSaver handed over, the user's
+// XScreenSaver preferences. The screen is screenWidth x screenHeight pixels.
+DesktopPicture x11ChooseDesktopPicture(Display* display, const DesktopRunWindow& run,
+                                       int screenWidth, int screenHeight);
 
 // Writes the choice's picture (the own one when it is empty), stretched to width x height, into
 // pixels as the snapshot's rows of blue, green, red bytes; the own picture is drawn for a screen
 // of screenWidth x screenHeight.
 void x11StretchDesktopPicture(const DesktopPicture& choice, int screenWidth, int screenHeight,
                               std::int32_t width, std::int32_t height, std::uint8_t* pixels);
+
+// The whole source: the choice for run on the display $DISPLAY names, then the screen grabbed
+// with one request (through MIT-SHM where it can be) or the chosen picture, stretched to width x
+// height into pixels as the snapshot's rows of blue, green, red bytes. False, with pixels
+// untouched, when the display cannot be opened.
+bool desktopStretchPicture(const DesktopRunWindow& run, std::int32_t width, std::int32_t height,
+                           std::uint8_t* pixels);
 
 // Whether every pixel of a grabbed screen image has one colour, as a failed grab under a
 // compositor can have (black or not); such a grab is no picture of the desktop.

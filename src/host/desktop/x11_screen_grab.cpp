@@ -1,12 +1,11 @@
-// x11StretchDesktop: one grab of the whole root window, through a shared-memory segment when
-// the server offers MIT-SHM and can attach it, else with one XGetImage, then the area-average
-// stretch into the BGR rows of the snapshot.
+// desktopStretchPicture: the choice of the picture, then one grab of the whole root window,
+// through a shared-memory segment when the server offers MIT-SHM and can attach it, else with one
+// XGetImage, and the area-average stretch into the BGR rows of the snapshot.
 #include "host/desktop/area_average.h"
-#include "platform/gdi/gdi.h"
+#include "host/desktop/desktop_picture.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_error_trap.h"
 #include "platform/x11/x11_image_order.h"
-#include "host/desktop/desktop_picture.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -116,8 +115,8 @@ void stretchImage(XImage* image, std::int32_t width, std::int32_t height, std::u
     const int redShift = byteShift(image->red_mask);
     const int greenShift = byteShift(image->green_mask);
     const int blueShift = byteShift(image->blue_mask);
-    if (image->bits_per_pixel == 32 && x11ImageInHostOrder(image) && redShift >= 0 && greenShift >= 0 &&
-        blueShift >= 0 && image->bytes_per_line % 4 == 0) {
+    if (image->bits_per_pixel == 32 && x11ImageInHostOrder(image) && redShift >= 0 &&
+        greenShift >= 0 && blueShift >= 0 && image->bytes_per_line % 4 == 0) {
         const PackedPixels source = {reinterpret_cast<const std::uint32_t*>(image->data),
                                      image->width,
                                      image->height,
@@ -161,21 +160,19 @@ bool x11GrabAndStretch(Display* display, Window root, int screenWidth, int scree
 
 } // namespace
 
-BOOL x11StretchDesktop(HWND desktop, std::int32_t width, std::int32_t height,
-                       std::uint8_t* pixels) {
-    if (desktop != GetDesktopWindow() || width <= 0 || height <= 0 || pixels == nullptr)
-        return FALSE;
+bool desktopStretchPicture(const DesktopRunWindow& run, std::int32_t width, std::int32_t height,
+                           std::uint8_t* pixels) {
     X11Connection connection;
     Display* display = connection.display;
     if (display == nullptr)
-        return FALSE;
+        return false;
     const int screen = DefaultScreen(display);
     const Window root = RootWindow(display, screen);
     const int screenWidth = DisplayWidth(display, screen);
     const int screenHeight = DisplayHeight(display, screen);
-    const DesktopPicture choice = x11ChooseDesktopPicture(display, screenWidth, screenHeight);
+    const DesktopPicture choice = x11ChooseDesktopPicture(display, run, screenWidth, screenHeight);
     if (!choice.grabScreen ||
         !x11GrabAndStretch(display, root, screenWidth, screenHeight, width, height, pixels))
         x11StretchDesktopPicture(choice, screenWidth, screenHeight, width, height, pixels);
-    return TRUE;
+    return true;
 }

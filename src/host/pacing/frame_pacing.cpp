@@ -16,7 +16,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto RateInterval = std::chrono::seconds(1);
 
 struct FramePacing {
-    FramePacingOptions options;
+    RunPacing options;
     Clock::time_point nextFrame;     // when the cap lets the next frame be shown
     Clock::time_point intervalStart; // of the second being counted
     bool counting = false;
@@ -61,7 +61,7 @@ void countFrame(Clock::time_point now) {
 
 } // namespace
 
-void framePacingStart(const FramePacingOptions& options) {
+void framePacingStart(const RunPacing& options) {
     FramePacing& pacing = framePacing;
     std::lock_guard<std::mutex> lock(pacing.mutex);
     pacing.options = options;
@@ -80,22 +80,23 @@ void framePacingBeforeSwap() {
 
 void framePacingAfterSwap() {
     FramePacing& pacing = framePacing;
-    const FramePacingOptions& options = pacing.options;
+    const RunPacing& options = pacing.options;
     if (options.showFramesPerSecond)
         countFrame(Clock::now());
     if (options.delayMicroseconds > 0)
         sleepUntil(Clock::now() + std::chrono::microseconds(options.delayMicroseconds));
-    if (options.maxFramesPerSecond > 0) {
-        const auto period = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(1.0 / static_cast<double>(options.maxFramesPerSecond)));
-        // The frame just shown was due at nextFrame; one that came later than a whole period
-        // starts the schedule anew rather than letting the frames after it catch up.
-        const Clock::time_point now = Clock::now();
-        if (pacing.nextFrame + period < now)
-            pacing.nextFrame = now;
-        pacing.nextFrame += period;
-        sleepUntil(pacing.nextFrame);
-    }
+    if (options.maxFramesPerSecond > 0)
+        sleepUntil(framePacingNextDue(pacing.nextFrame, Clock::now(), options.maxFramesPerSecond));
+}
+
+Clock::time_point framePacingNextDue(Clock::time_point& nextDue, Clock::time_point now,
+                                     unsigned long maxFramesPerSecond) {
+    const auto period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / static_cast<double>(maxFramesPerSecond)));
+    if (nextDue + period < now)
+        nextDue = now;
+    nextDue += period;
+    return nextDue;
 }
 
 void framePacingStop() {

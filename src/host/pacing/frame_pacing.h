@@ -4,18 +4,12 @@
 // act at the buffer swap, so the effects' frames are the same with or without them.
 #pragma once
 
-struct FramePacingOptions {
-    unsigned long delayMicroseconds = 0;  // 0: no sleep
-    unsigned long maxFramesPerSecond = 0; // 0: no cap
-    bool showFramesPerSecond = false;
-};
+#include "platform/scrnsave/run_options.h"
 
-// Largest values the command line accepts.
-constexpr unsigned long framePacingMaxDelayMicroseconds = 10000000; // 10 s
-constexpr unsigned long framePacingMaxFramesPerSecond = 1000;
+#include <chrono>
 
 // Before a run: takes the options and starts the clocks afresh.
-void framePacingStart(const FramePacingOptions& options);
+void framePacingStart(const RunPacing& options);
 
 // On the drawing thread, with its context current, just before the swap: draws the frame rate
 // in the bottom-left corner when it is shown.
@@ -28,3 +22,10 @@ void framePacingAfterSwap();
 // From any thread when the run ends: cuts short a sleep in progress and every later one, so
 // that the end of a run never waits for a pause.
 void framePacingStop();
+
+// The frame-rate cap's schedule: nextDue is when the frame just shown was due; returns when the
+// following one is, a period later, and keeps it in nextDue. A frame shown more than a period
+// late starts the schedule anew from now rather than letting the frames after it catch up.
+std::chrono::steady_clock::time_point
+framePacingNextDue(std::chrono::steady_clock::time_point& nextDue,
+                   std::chrono::steady_clock::time_point now, unsigned long maxFramesPerSecond);

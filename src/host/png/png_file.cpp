@@ -1,4 +1,4 @@
-// Implements scrnsaveWritePng with libpng.
+// Implements pngWriteFrame with libpng.
 #include "host/png/png_file.h"
 
 #include <png.h>
@@ -13,8 +13,8 @@ constexpr int kBitsPerChannel = 8;
 
 } // namespace
 
-bool scrnsaveWritePng(const std::string& path, int width, int height,
-                      const std::vector<std::uint8_t>& rgba) {
+bool pngWriteFrame(const std::string& path, int width, int height,
+                   const std::vector<std::uint8_t>& rgba) {
     const auto columns = static_cast<std::size_t>(width);
     const auto rows = static_cast<std::size_t>(height);
     if (width <= 0 || height <= 0 || rgba.size() < columns * rows * kInputBytesPerPixel)

@@ -7,5 +7,5 @@
 
 // rgba holds width x height pixels of 4 bytes, rows from the bottom; the file gets RGB rows
 // from the top. False when the file cannot be written.
-bool scrnsaveWritePng(const std::string& path, int width, int height,
-                      const std::vector<std::uint8_t>& rgba);
+bool pngWriteFrame(const std::string& path, int width, int height,
+                   const std::vector<std::uint8_t>& rgba);

@@ -36,7 +36,7 @@ bool scrnsaveParseCount(const char* text, unsigned long maximum, unsigned long* 
 }
 
 bool applyWindowId(ScrnsaveCommand& command, const char* value, std::string& error) {
-    if (!scrnsaveParseWindowId(value, &command.hostWindowId)) {
+    if (!scrnsaveParseWindowId(value, &command.run.hostWindowId)) {
         error = std::string("--window-id needs an X window id, not \"") + value + "\"";
         return false;
     }
@@ -44,12 +44,12 @@ bool applyWindowId(ScrnsaveCommand& command, const char* value, std::string& err
 }
 
 bool applyRoot(ScrnsaveCommand& command, const char*, std::string&) {
-    command.root = true;
+    command.run.root = true;
     return true;
 }
 
 bool applyFrames(ScrnsaveCommand& command, const char* value, std::string& error) {
-    if (!scrnsaveParseCount(value, kMaxFrameLimit, &command.frameLimit)) {
+    if (!scrnsaveParseCount(value, kMaxFrameLimit, &command.run.frameLimit)) {
         error = std::string("--frames needs a whole number from 1, not \"") + value + "\"";
         return false;
     }
@@ -63,8 +63,8 @@ bool applySeed(ScrnsaveCommand& command, const char* value, std::string& error) 
                 ", not \"" + value + "\"";
         return false;
     }
-    command.seeded = true;
-    command.seed = static_cast<std::uint32_t>(seed);
+    command.run.seeded = true;
+    command.run.seed = static_cast<std::uint32_t>(seed);
     return true;
 }
 
@@ -73,32 +73,32 @@ bool applyScreenshot(ScrnsaveCommand& command, const char* value, std::string& e
         error = "--screenshot needs a file name";
         return false;
     }
-    command.screenshotPath = value;
+    command.run.screenshotPath = value;
     return true;
 }
 
 bool applyDelay(ScrnsaveCommand& command, const char* value, std::string& error) {
-    if (!scrnsaveParseAmount(value, framePacingMaxDelayMicroseconds,
-                             &command.pacing.delayMicroseconds)) {
+    if (!scrnsaveParseAmount(value, runMaxDelayMicroseconds,
+                             &command.run.pacing.delayMicroseconds)) {
         error = std::string("--delay needs microseconds from 0 to ") +
-                std::to_string(framePacingMaxDelayMicroseconds) + ", not \"" + value + "\"";
+                std::to_string(runMaxDelayMicroseconds) + ", not \"" + value + "\"";
         return false;
     }
     return true;
 }
 
 bool applyMaxFps(ScrnsaveCommand& command, const char* value, std::string& error) {
-    if (!scrnsaveParseAmount(value, framePacingMaxFramesPerSecond,
-                             &command.pacing.maxFramesPerSecond)) {
+    if (!scrnsaveParseAmount(value, runMaxFramesPerSecond,
+                             &command.run.pacing.maxFramesPerSecond)) {
         error = std::string("--max-fps needs a whole number from 0 (no cap) to ") +
-                std::to_string(framePacingMaxFramesPerSecond) + ", not \"" + value + "\"";
+                std::to_string(runMaxFramesPerSecond) + ", not \"" + value + "\"";
         return false;
     }
     return true;
 }
 
 bool applyFps(ScrnsaveCommand& command, const char*, std::string&) {
-    command.pacing.showFramesPerSecond = true;
+    command.run.pacing.showFramesPerSecond = true;
     return true;
 }
 

@@ -91,8 +91,8 @@ TEST_P(SeedOptionTest, ReadsTheSeed) {
         EXPECT_NE(parse.error.find("--seed"), std::string::npos) << parse.error;
         return;
     }
-    EXPECT_EQ(parse.command.seeded, testCase.seeded);
-    EXPECT_EQ(parse.command.seed, testCase.seed);
+    EXPECT_EQ(parse.command.run.seeded, testCase.seeded);
+    EXPECT_EQ(parse.command.run.seed, testCase.seed);
 }
 
 std::string seedCaseName(const testing::TestParamInfo<SeedCase>& info) {
