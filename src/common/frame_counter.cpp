@@ -1,4 +1,4 @@
 // FrameCounter: frames drawn since the process started, the clock of the wave formulas.
-#include "render/frame_driver.h"
+#include "common/frame_counter.h"
 
 std::uint32_t frameCounter = 0;
