@@ -69,8 +69,7 @@ std::uint8_t channel(unsigned long pixel, int shift, int bits) {
 // word; false when the image has another layout.
 bool convertWords(XImage* image, const int shifts[3], const int bits[3], RgbPicture& picture) {
     if (image->bits_per_pixel != 32 || image->bytes_per_line % 4 != 0 ||
-        !x11ImageInHostOrder(image) || bits[0] != 8 || bits[1] != 8 ||
-        bits[2] != 8)
+        !x11ImageInHostOrder(image) || bits[0] != 8 || bits[1] != 8 || bits[2] != 8)
         return false;
     for (int y = 0; y < picture.height; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(
