@@ -80,7 +80,7 @@ TEST_F(StagedInstall, HackIsTheInstalledBinaryThroughARelativeLink) {
 // The installed saver, started as itself or as the hack, hands /c to the installed dialog
 // program, which says it has no display rather than the saver saying it has no dialog program.
 TEST_F(StagedInstall, ConfigurationGoesToTheInstalledDialogProgram) {
-    for (const std::string binary :
+    for (const std::string& binary :
          {staged("/usr/bin/quorvane"), staged(QUORVANE_XSCREENSAVER_DIR "/quorvane")}) {
         const std::string output = stage + ".configure";
         const std::string command =
