@@ -1,12 +1,16 @@
 // A saver run never loads the widget toolkit: the libraries mapped into a running /s process,
-// read from /proc/PID/maps once it draws, hold no Qt library.
+// read from /proc/PID/maps once its window is up and OpenGL's driver is loaded, hold no Qt
+// library.
 #include <gtest/gtest.h>
 
 #include "e2e/saver_process.h"
+#include "e2e/x11_watch.h"
 #include "support/file_bytes.h"
 #include "support/quadrant_desktop.h"
 #include "support/temp_config_home.h"
 #include "support/xvfb_server.h"
+
+#include <X11/Xlib.h>
 
 #include <chrono>
 #include <csignal>
@@ -43,6 +47,11 @@ TEST(SaverLoadsNoQt, ARunningSaverHasNoQtLibraryMapped) {
     SaverProcess saver({"/s"},
                        {{"DISPLAY", server.display()}, {"XSCREENSAVER_WINDOW", std::nullopt}});
     ASSERT_TRUE(saver.started());
+    Display* display = XOpenDisplay(server.display().c_str());
+    ASSERT_NE(display, nullptr);
+    const Window shown = waitForFullScreenSaver(display, RunLimit);
+    XCloseDisplay(display);
+    ASSERT_NE(shown, 0u) << saver.errorOutput();
     const std::string maps = mapsWhileDrawing(saver);
     ASSERT_NE(maps.find("libGL"), std::string::npos) << "the run never drew:\n" << maps;
     EXPECT_EQ(maps.find("libQt"), std::string::npos) << maps;
