@@ -1,10 +1,10 @@
 // What the desktop snapshot's other sources cost at the start of a run: drawing the program's
 // own picture at the texture's sizes, fitting a photo to the screen, stretching a picture into
 // the snapshot, and copying XScreenSaver's screenshot pixmap out of the X server ($DISPLAY).
-#include "platform/pictures/own_picture.h"
-#include "platform/pictures/picture.h"
-#include "platform/xscreensaver/desktop_picture.h"
-#include "platform/xscreensaver/x11_screenshot.h"
+#include "host/desktop/own_picture.h"
+#include "host/desktop/picture.h"
+#include "host/desktop/desktop_picture.h"
+#include "host/desktop/x11_screenshot.h"
 
 #include <benchmark/benchmark.h>
 

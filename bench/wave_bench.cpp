@@ -2,7 +2,7 @@
 // sizes and for each formula, and the snapshot's area-average stretch, without a display.
 #include "common/screen_size.h"
 #include "common/wave_centre.h"
-#include "platform/gdi/area_average.h"
+#include "host/desktop/area_average.h"
 #include "render/frame_driver.h"
 #include "settings/settings.h"
 #include "wave/wave_heights.h"

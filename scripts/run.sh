@@ -46,7 +46,8 @@ wave_picture wave4.png Mode=4 x_div=80 y_div=60 xyAmplitude=20 xyFrequency1=20 z
 echo "The wave modes: $out/wave-flat.png and $out/wave1.png to $out/wave4.png"
 
 # The explode effect on the same desktop picture, in a settings store of its own: the wall as
-# the first frame shows it, pieces in flight, and spark trails behind them.
+# the first frame shows it, pieces in flight, and spark trails behind them; one seed for all,
+# so that the pictures are the same from one run of this script to the next.
 explode_home=$(mktemp -d)
 trap 'rm -rf "$wave_home" "$explode_home"' EXIT
 mkdir -p "$explode_home/quorvane"
@@ -55,7 +56,7 @@ for shot in "wall 1 0" "flying 150 0" "trails 150 1"; do
   printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Pellmarch\\ScreenSavers\\Quorvane]\n"Mode"=dword:00000000\n"useTrails"=dword:%08x\n' \
     "$trails" >"$explode_home/quorvane/settings.reg"
   XDG_CONFIG_HOME="$explode_home" XVFB_SCREEN=1920x1080x24 scripts/with-display.sh --private \
-    bash -c 'build/default/tests/support/quorvane_paint_root && "$0" /s --frames "$1" --screenshot "$2"' \
+    bash -c 'build/default/tests/support/quorvane_paint_root && "$0" /s --seed 1 --frames "$1" --screenshot "$2"' \
     "$binary" "$shot_frames" "$out/explode-$name.png"
 done
 echo "The explode effect: $out/explode-wall.png, $out/explode-flying.png, $out/explode-trails.png"

@@ -46,7 +46,7 @@ void captureDesktop() {
     screenImage = new (std::nothrow) std::uint8_t[bytes];
     if (screenImage == nullptr)
         return;
-    if (!x11StretchDesktop(GetDesktopWindow(), width, height, screenImage))
+    if (!gdiStretchDesktop(GetDesktopWindow(), width, height, screenImage))
         std::memset(screenImage, UnreadableByte, bytes);
 }
 

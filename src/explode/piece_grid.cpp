@@ -2,9 +2,9 @@
 // column from the left, each column from the bottom row up.
 #include "explode/piece_grid.h"
 
+#include "common/run_state.h"
 #include "common/screen_size.h"
 #include "explode/piece_list.h"
-#include "saver/run_state.h"
 #include "settings/settings.h"
 
 #include <cstdint>

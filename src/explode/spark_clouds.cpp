@@ -3,9 +3,9 @@
 #include "explode/spark_clouds.h"
 
 #include "common/random.h"
+#include "common/run_state.h"
 #include "common/screen_size.h"
 #include "explode/piece.h"
-#include "saver/run_state.h"
 #include "settings/settings.h"
 
 #include <GL/gl.h>

@@ -3,8 +3,8 @@
 // long, while here the start-up can stop after any piece.
 #include "explode/wall_lists.h"
 
+#include "common/run_state.h"
 #include "explode/piece_list.h"
-#include "saver/run_state.h"
 #include "settings/settings.h"
 
 #include <cstdint>

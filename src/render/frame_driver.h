@@ -2,11 +2,7 @@
 // frame count and swap.
 #pragma once
 
+#include "common/frame_counter.h"
 #include "platform/win32.h"
-
-#include <cstdint>
-
-// Frames drawn since the process started; the clock of the wave formulas.
-extern std::uint32_t frameCounter;
 
 void drawFrame(HDC deviceContext);

@@ -8,13 +8,12 @@
 #include "explode/piece_grid.h"
 #include "explode/spark_clouds.h"
 #include "platform/gdi/gdi.h"
+#include "platform/scrnsave/scrnsave.h"
 #include "render/camera_motion.h"
 #include "wave/wave_mesh.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
-
-#include <ctime>
 
 namespace {
 
@@ -73,7 +72,7 @@ void setLightAndMaterial() {
 
 void setupScene() {
     measureScreen();
-    seedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
+    seedRandom(scrnsaveRunSeed());
     buildWaveMesh();
     buildPieceGrid();
     buildSparkClouds();

@@ -2,8 +2,8 @@
 // ScreenSaverProc and RegisterDialogClasses are declared with the library, platform/scrnsave.
 #pragma once
 
+#include "common/run_state.h"
 #include "platform/threads/threads.h"
-#include "saver/run_state.h"
 
 // The RenderThread's procedure; its parameter is the saver window (HWND).
 DWORD RenderThread(LPVOID window);

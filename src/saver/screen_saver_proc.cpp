@@ -18,9 +18,6 @@
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 
-std::atomic<bool> renderRunning{false};
-std::atomic<RenderState> renderState{RenderState::idle};
-
 namespace {
 
 // The run's one RenderThread; null when none was started.

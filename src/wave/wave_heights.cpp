@@ -6,8 +6,8 @@
 // own order of operations, so that each vertex gets the very value of the whole formula.
 #include "wave/wave_heights.h"
 
+#include "common/frame_counter.h"
 #include "common/wave_centre.h"
-#include "render/frame_driver.h"
 #include "settings/settings.h"
 #include "wave/wave_mesh.h"
 

@@ -2,8 +2,8 @@
 // same screen points, normals zero until the first frame works them out.
 #include "wave/wave_mesh.h"
 
+#include "common/run_state.h"
 #include "common/screen_size.h"
-#include "saver/run_state.h"
 #include "settings/settings.h"
 
 #include <new>

@@ -49,6 +49,7 @@ struct Placement {
 
 const Placement placements[] = {
     {"/usr/bin/quorvane", true},
+    {"/usr/libexec/quorvane/quorvane-config", true},
     {QUORVANE_XSCREENSAVER_DIR "/quorvane", true},
     {"/usr/share/xscreensaver/config/quorvane.xml", false},
     {"/usr/share/man/man6/quorvane.6", false},
@@ -74,6 +75,22 @@ TEST_F(StagedInstall, HackIsTheInstalledBinaryThroughARelativeLink) {
     ASSERT_GT(length, 0) << "the hack is not a symbolic link";
     EXPECT_NE(target[0], '/') << "the link must stay inside the staged tree";
     EXPECT_EQ(resolved(hack), resolved(staged("/usr/bin/quorvane")));
+}
+
+// The installed saver, started as itself or as the hack, hands /c to the installed dialog
+// program, which says it has no display rather than the saver saying it has no dialog program.
+TEST_F(StagedInstall, ConfigurationGoesToTheInstalledDialogProgram) {
+    for (const std::string& binary :
+         {staged("/usr/bin/quorvane"), staged(QUORVANE_XSCREENSAVER_DIR "/quorvane")}) {
+        const std::string output = stage + ".configure";
+        const std::string command =
+            "env -u DISPLAY -u QT_QPA_PLATFORM '" + binary + "' /c > '" + output + "' 2>&1";
+        EXPECT_NE(std::system(command.c_str()), 0);
+        EXPECT_NE(readFileBytes(output).find("no display for the configuration dialog"),
+                  std::string::npos)
+            << binary << ": " << readFileBytes(output);
+        std::remove(output.c_str());
+    }
 }
 
 TEST_F(StagedInstall, ConfigFileIsNamedForTheHack) {

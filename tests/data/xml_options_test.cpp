@@ -103,7 +103,7 @@ TEST(ConfigFile, EveryCommandItBuildsIsAccepted) {
         const ScrnsaveParse parse =
             scrnsaveParseCommandLine(static_cast<int>(argv.size()), argv.data());
         EXPECT_TRUE(parse.ok) << "quorvane" << shown << ": " << parse.error;
-        EXPECT_TRUE(parse.command.root) << shown;
+        EXPECT_TRUE(parse.command.run.root) << shown;
     }
 }
 

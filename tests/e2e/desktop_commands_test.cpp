@@ -3,7 +3,7 @@
 // a pause never holds up the end of a run, and --register-xscreensaver edits ~/.xscreensaver.
 #include <gtest/gtest.h>
 
-#include "platform/pictures/picture_file.h"
+#include "host/desktop/picture_file.h"
 #include "e2e/saver_process.h"
 #include "e2e/x11_watch.h"
 #include "support/file_bytes.h"

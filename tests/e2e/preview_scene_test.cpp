@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/saver_process.h"
-#include "platform/pictures/picture_file.h"
+#include "host/desktop/picture_file.h"
 #include "support/quadrant_desktop.h"
 #include "support/temp_config_home.h"
 #include "support/xvfb_server.h"

@@ -3,7 +3,7 @@
 // what a command line that cannot be served gets.
 #include <gtest/gtest.h>
 
-#include "platform/pictures/picture_file.h"
+#include "host/desktop/picture_file.h"
 #include "e2e/saver_process.h"
 #include "e2e/x11_watch.h"
 #include "support/temp_folder.h"

@@ -2,7 +2,7 @@
 // a store file of the test's own, judged by the screenshot of their last frame.
 #include <gtest/gtest.h>
 
-#include "platform/pictures/picture_file.h"
+#include "host/desktop/picture_file.h"
 
 #include "support/quadrant_desktop.h"
 #include "support/temp_config_home.h"

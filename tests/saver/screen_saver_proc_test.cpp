@@ -5,9 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "explode/piece_list.h"
-#include "platform/scrnsave/saver_target.h"
+#include "host/run/run_frames.h"
 #include "platform/scrnsave/scrnsave.h"
-#include "platform/wgl/glx_swap_record.h"
 #include "platform/wgl/glx_window.h"
 #include "render/frame_driver.h"
 #include "saver/screen_saver.h"
@@ -39,12 +38,10 @@ class ScreenSaverProcTest : public testing::Test {
         ASSERT_TRUE(testWindow.open(kWindowWidth, kWindowHeight));
         display = testWindow.display();
         xWindow = testWindow.window();
-        glxResetSwapRecord();
+        runFramesReset();
     }
 
     std::unique_ptr<GlxTargetWindow> openWindow() {
-        scrnsaveTarget =
-            ScrnsaveTarget{DisplayString(display), xWindow, true, kWindowWidth, kWindowHeight};
         return std::make_unique<GlxTargetWindow>(DisplayString(display), xWindow);
     }
 
@@ -135,7 +132,7 @@ TEST_F(ScreenSaverProcTest, DestroyDuringStartUpDrawsNoFrameAndWaitsForTheThread
     EXPECT_EQ(serverContexts(), 0u) << "the context outlived WM_DESTROY";
     EXPECT_EQ(renderState.load(), RenderState::ended);
     EXPECT_EQ(frameCounter, framesBefore);
-    EXPECT_EQ(glxSwapRecord.framesShown, 0u);
+    EXPECT_EQ(runFrames.framesShown, 0u);
     EXPECT_EQ(pieceList.size(), 0u);
 }
 
@@ -168,13 +165,12 @@ TEST_F(ScreenSaverProcTest, RunInAWindowThatIsGoneDrawsNothingAndEnds) {
         XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
     XDestroyWindow(display, gone);
     XSync(display, False);
-    scrnsaveTarget = ScrnsaveTarget{DisplayString(display), gone, true, 8, 8};
     GlxTargetWindow window(DisplayString(display), gone);
     ScreenSaverProc(&window, WM_CREATE, 0, 0);
     ASSERT_TRUE(waitForDrawing());
     ScreenSaverProc(&window, WM_DESTROY, 0, 0);
     EXPECT_EQ(renderState.load(), RenderState::ended);
-    EXPECT_EQ(glxSwapRecord.framesShown, 0u);
+    EXPECT_EQ(runFrames.framesShown, 0u);
     EXPECT_EQ(window.deviceContext, nullptr);
 }
 

@@ -12,9 +12,8 @@
 #include "explode/piece_list.h"
 #include "explode/spark_clouds.h"
 #include "explode/wall_lists.h"
-#include "platform/scrnsave/saver_target.h"
+#include "host/run/run_frames.h"
 #include "platform/scrnsave/scrnsave.h"
-#include "platform/wgl/glx_swap_record.h"
 #include "platform/wgl/glx_window.h"
 #include "render/frame_driver.h"
 #include "render/scene.h"
@@ -315,10 +314,8 @@ class StopDuringStartUpTest : public testing::Test {
     void SetUp() override {
         ASSERT_TRUE(testWindow.open(160, 120));
         display = testWindow.display();
-        scrnsaveTarget =
-            ScrnsaveTarget{DisplayString(display), testWindow.window(), true, 160, 120};
         window = std::make_unique<GlxTargetWindow>(DisplayString(display), testWindow.window());
-        glxResetSwapRecord();
+        runFramesReset();
         releaseWaveMesh();
         screenTexture = 0;
     }
@@ -350,7 +347,7 @@ TEST_F(StopDuringStartUpTest, TheRestOfTheStartUpIsSkipped) {
     destroyer.join();
     ASSERT_TRUE(stopped);
     EXPECT_EQ(renderState.load(), RenderState::ended);
-    EXPECT_EQ(glxSwapRecord.framesShown, 0u);
+    EXPECT_EQ(runFrames.framesShown, 0u);
     // The picture was dropped, not uploaded, and the default grid's mesh not kept.
     EXPECT_EQ(screenTexture, 0u);
     EXPECT_EQ(screenImage, nullptr);

@@ -3,7 +3,7 @@
 // any thread may ask.
 #include "platform/gdi/gdi.h"
 
-#include "platform/gdi/x11_display.h"
+#include "platform/x11/x11_display.h"
 
 #include <X11/Xlib.h>
 

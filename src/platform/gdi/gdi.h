@@ -1,6 +1,6 @@
 // The GDI services of the desktop snapshot and of the screen's measurement, over X11: the
-// desktop window is the root window of the X display that $DISPLAY names; the snapshot is one
-// grab of the whole screen, shrunk or stretched to the asked size by an area average.
+// desktop window is the root window of the X display that $DISPLAY names; the snapshot's picture
+// comes from the host (platform/gdi/desktop_source.h), stretched to the asked size.
 #pragma once
 
 #include "platform/win32.h"
@@ -15,9 +15,8 @@ HWND GetDesktopWindow();
 // display cannot be opened.
 BOOL GetWindowRect(HWND window, RECT* rectangle);
 
-// Grabs the whole screen of the desktop window with one request and writes it, stretched to
-// width x height pixels, into pixels: rows from the top of the screen, each pixel the bytes
-// blue, green, red. Each written pixel is the mean of the screen pixels it covers. Stands in for
-// the desktop's device context, a compatible bitmap, StretchBlt and the reads of its pixels.
-// FALSE, with pixels untouched, when the screen cannot be grabbed.
-BOOL x11StretchDesktop(HWND desktop, std::int32_t width, std::int32_t height, std::uint8_t* pixels);
+// Writes the desktop window's picture, stretched to width x height pixels, into pixels: rows
+// from the top of the screen, each pixel the bytes blue, green, red. Stands in for the desktop's
+// device context, a compatible bitmap, StretchBlt and the reads of its pixels. FALSE, with pixels
+// untouched, for another window, a size that is not positive, or when no picture can be had.
+BOOL gdiStretchDesktop(HWND desktop, std::int32_t width, std::int32_t height, std::uint8_t* pixels);

@@ -11,6 +11,7 @@ namespace {
 
 constexpr unsigned long kMaxWindowId = 0xFFFFFFFFUL;
 constexpr unsigned long kMaxFrameLimit = 1000000000UL;
+constexpr unsigned long kMaxSeed = 0xFFFFFFFFUL;
 
 // A whole number from 0 to maximum, in decimal.
 bool scrnsaveParseAmount(const char* text, unsigned long maximum, unsigned long* amount) {
@@ -35,7 +36,7 @@ bool scrnsaveParseCount(const char* text, unsigned long maximum, unsigned long* 
 }
 
 bool applyWindowId(ScrnsaveCommand& command, const char* value, std::string& error) {
-    if (!scrnsaveParseWindowId(value, &command.hostWindowId)) {
+    if (!scrnsaveParseWindowId(value, &command.run.hostWindowId)) {
         error = std::string("--window-id needs an X window id, not \"") + value + "\"";
         return false;
     }
@@ -43,15 +44,27 @@ bool applyWindowId(ScrnsaveCommand& command, const char* value, std::string& err
 }
 
 bool applyRoot(ScrnsaveCommand& command, const char*, std::string&) {
-    command.root = true;
+    command.run.root = true;
     return true;
 }
 
 bool applyFrames(ScrnsaveCommand& command, const char* value, std::string& error) {
-    if (!scrnsaveParseCount(value, kMaxFrameLimit, &command.frameLimit)) {
+    if (!scrnsaveParseCount(value, kMaxFrameLimit, &command.run.frameLimit)) {
         error = std::string("--frames needs a whole number from 1, not \"") + value + "\"";
         return false;
     }
+    return true;
+}
+
+bool applySeed(ScrnsaveCommand& command, const char* value, std::string& error) {
+    unsigned long seed = 0;
+    if (!scrnsaveParseAmount(value, kMaxSeed, &seed)) {
+        error = std::string("--seed needs a whole number from 0 to ") + std::to_string(kMaxSeed) +
+                ", not \"" + value + "\"";
+        return false;
+    }
+    command.run.seeded = true;
+    command.run.seed = static_cast<std::uint32_t>(seed);
     return true;
 }
 
@@ -60,32 +73,32 @@ bool applyScreenshot(ScrnsaveCommand& command, const char* value, std::string& e
         error = "--screenshot needs a file name";
         return false;
     }
-    command.screenshotPath = value;
+    command.run.screenshotPath = value;
     return true;
 }
 
 bool applyDelay(ScrnsaveCommand& command, const char* value, std::string& error) {
-    if (!scrnsaveParseAmount(value, framePacingMaxDelayMicroseconds,
-                             &command.pacing.delayMicroseconds)) {
+    if (!scrnsaveParseAmount(value, runMaxDelayMicroseconds,
+                             &command.run.pacing.delayMicroseconds)) {
         error = std::string("--delay needs microseconds from 0 to ") +
-                std::to_string(framePacingMaxDelayMicroseconds) + ", not \"" + value + "\"";
+                std::to_string(runMaxDelayMicroseconds) + ", not \"" + value + "\"";
         return false;
     }
     return true;
 }
 
 bool applyMaxFps(ScrnsaveCommand& command, const char* value, std::string& error) {
-    if (!scrnsaveParseAmount(value, framePacingMaxFramesPerSecond,
-                             &command.pacing.maxFramesPerSecond)) {
+    if (!scrnsaveParseAmount(value, runMaxFramesPerSecond,
+                             &command.run.pacing.maxFramesPerSecond)) {
         error = std::string("--max-fps needs a whole number from 0 (no cap) to ") +
-                std::to_string(framePacingMaxFramesPerSecond) + ", not \"" + value + "\"";
+                std::to_string(runMaxFramesPerSecond) + ", not \"" + value + "\"";
         return false;
     }
     return true;
 }
 
 bool applyFps(ScrnsaveCommand& command, const char*, std::string&) {
-    command.pacing.showFramesPerSecond = true;
+    command.run.pacing.showFramesPerSecond = true;
     return true;
 }
 
@@ -125,6 +138,8 @@ const ScrnsaveOption scrnsaveOptions[] = {
     {"frames", "N", "end the run after N frames, as if a key had been pressed", applyFrames},
     {"screenshot", "FILE.png", "write the last frame drawn before the run ends to FILE.png",
      applyScreenshot},
+    {"seed", "N", "start the run's random numbers from N instead of the time, for a run to repeat",
+     applySeed},
     {"delay", "USEC", "sleep USEC microseconds after each frame", applyDelay},
     {"max-fps", "N", "draw at most N frames a second (0: no cap)", applyMaxFps},
     {"fps", nullptr, "show the frame rate in a corner and print it to stderr each second",

@@ -3,7 +3,7 @@
 // and demos. Options are one table; each entry names its value and how it changes the command.
 #pragma once
 
-#include "platform/pacing/frame_pacing.h"
+#include "platform/scrnsave/run_options.h"
 
 #include <cstdio>
 #include <string>
@@ -20,12 +20,8 @@ enum class ScrnsaveMode {
 
 struct ScrnsaveCommand {
     ScrnsaveMode mode = ScrnsaveMode::configure;
-    unsigned long windowId = 0;     // the window of /p, /l; the owner of /c:ID
-    unsigned long hostWindowId = 0; // --window-id: wins over everything else
-    bool root = false;              // --root
-    unsigned long frameLimit = 0;   // --frames: 0 for none
-    std::string screenshotPath;     // --screenshot
-    FramePacingOptions pacing;      // --delay, --max-fps, --fps
+    unsigned long windowId = 0; // the window of /p, /l; the owner of /c:ID
+    RunOptions run;             // the options of a saver run
 };
 
 struct ScrnsaveOption {

@@ -4,13 +4,10 @@
 // process exits.
 #include "platform/scrnsave/saver_run.h"
 
-#include "platform/pacing/frame_pacing.h"
 #include "platform/scrnsave/event_loop.h"
-#include "platform/scrnsave/png_file.h"
-#include "platform/scrnsave/saver_target.h"
+#include "platform/scrnsave/run_hooks.h"
 #include "platform/scrnsave/scrnsave.h"
 #include "platform/scrnsave/wake_pipe.h"
-#include "platform/wgl/glx_swap_record.h"
 #include "platform/wgl/glx_window.h"
 #include "platform/x11/x11_error_trap.h"
 
@@ -30,29 +27,6 @@ void scrnsaveFollowParent(pid_t parent) {
     prctl(PR_SET_PDEATHSIG, SIGHUP);
     if (getppid() != parent)
         raise(SIGHUP);
-}
-
-bool scrnsaveWriteScreenshot(const std::string& path) {
-    if (path.empty())
-        return true;
-    if (glxSwapRecord.framesShown == 0) {
-        std::fprintf(stderr, "quorvane: no frame was drawn, so %s was not written\n", path.c_str());
-        return false;
-    }
-    if (!scrnsaveWritePng(path, glxSwapRecord.frameWidth, glxSwapRecord.frameHeight,
-                          glxSwapRecord.lastFrame)) {
-        std::fprintf(stderr, "quorvane: cannot write the screenshot %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
-
-void scrnsavePrepareSwaps(const ScrnsaveCommand& command) {
-    glxResetSwapRecord();
-    glxSwapRecord.frameLimit = command.frameLimit;
-    glxSwapRecord.keepLastFrame = !command.screenshotPath.empty();
-    glxSwapRecord.limitReachedFd = scrnsaveWakePipe.writeFd;
-    framePacingStart(command.pacing);
 }
 
 } // namespace
@@ -84,22 +58,18 @@ int scrnsaveRunSaver(const ScrnsaveCommand& command) {
     }
     if (saver.hosted)
         scrnsaveFollowParent(parent);
-    scrnsavePrepareSwaps(command);
-    scrnsaveTarget = ScrnsaveTarget{DisplayString(display), saver.window, saver.hosted, saver.width,
-                                    saver.height};
-    scrnsaveTarget.xscreensaverHost = saver.xscreensaverHost;
+    hostRunWindowOpened(saver.window, saver.xscreensaverHost);
     auto* window = new GlxTargetWindow(DisplayString(display), saver.window, saver.hosted);
     XSync(display, False);
     ScreenSaverProc(window, WM_CREATE, 0, 0);
     x11ShowSaverWindow(display, saver);
     x11RunEventLoop(display, saver);
-    framePacingStop();
+    hostRunEnding();
     ScreenSaverProc(window, WM_DESTROY, 0, 0);
     delete window;
-    scrnsaveTarget = ScrnsaveTarget{};
+    hostRunWindowClosed();
     x11CloseSaverWindow(display, saver);
     XCloseDisplay(display);
-    glxSwapRecord.limitReachedFd = -1;
     scrnsaveCloseWakePipe();
-    return scrnsaveWriteScreenshot(command.screenshotPath) ? 0 : kExitFailure;
+    return 0;
 }

@@ -4,6 +4,8 @@
 
 #include "platform/win32.h"
 
+#include <cstdint>
+
 // Supplied by the saver: the saver window's procedure, which receives WM_CREATE before the
 // window is shown and WM_DESTROY when the run ends, and passes every message on.
 LRESULT ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -16,3 +18,7 @@ BOOL RegisterDialogClasses(HINSTANCE instance);
 
 // The library's handling of a message the saver passed on; returns 0.
 LRESULT DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The seed of the run's random numbers: the number the run was given (--seed), else the
+// calendar time.
+std::uint32_t scrnsaveRunSeed();

@@ -42,3 +42,10 @@ void scrnsaveCloseWakePipe() {
     close(scrnsaveWakePipe.writeFd);
     scrnsaveWakePipe = ScrnsaveWakePipe{};
 }
+
+void scrnsaveEndRun() {
+    if (scrnsaveWakePipe.writeFd < 0)
+        return;
+    const char reached = 'F';
+    [[maybe_unused]] const ssize_t written = write(scrnsaveWakePipe.writeFd, &reached, 1);
+}

@@ -1,5 +1,5 @@
-// The pipe that wakes the event loop: SIGTERM, SIGINT and SIGHUP write 'S' to it, the swap that
-// reaches the frame limit writes 'F'.
+// The pipe that wakes the event loop: SIGTERM, SIGINT and SIGHUP write 'S' to it, the frame that
+// reaches the frame limit writes 'F' (scrnsaveEndRun).
 #pragma once
 
 struct ScrnsaveWakePipe {
@@ -13,3 +13,7 @@ extern ScrnsaveWakePipe scrnsaveWakePipe;
 bool scrnsaveOpenWakePipe();
 // Puts the default signal handlers back and closes the pipe.
 void scrnsaveCloseWakePipe();
+
+// From the drawing thread: ends the run as input would, once the event loop reads the pipe.
+// Does nothing while no pipe is open.
+void scrnsaveEndRun();

@@ -56,10 +56,10 @@ bool x11HostWindow(Display* display, const ScrnsaveCommand& command, Window* win
                    bool* byXScreenSaver, std::string* error) {
     unsigned long id = 0;
     *byXScreenSaver = false;
-    if (command.hostWindowId != 0) {
-        id = command.hostWindowId;
+    if (command.run.hostWindowId != 0) {
+        id = command.run.hostWindowId;
         *byXScreenSaver = true;
-    } else if (command.root) {
+    } else if (command.run.root) {
         const char* named = std::getenv("XSCREENSAVER_WINDOW");
         if (named != nullptr && *named != '\0') {
             if (!scrnsaveParseWindowId(named, &id)) {

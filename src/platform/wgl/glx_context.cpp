@@ -4,15 +4,12 @@
 // swap-interval extensions.
 #include "platform/wgl/glx_device_context.h"
 
-#include "platform/pacing/frame_pacing.h"
-#include "platform/wgl/glx_swap_record.h"
+#include "platform/wgl/swap_hooks.h"
 #include "platform/wgl/wgl.h"
 #include "platform/x11/x11_error_trap.h"
 #include "platform/x11/x11_geometry.h"
 
 #include <GL/gl.h>
-
-#include <unistd.h>
 
 namespace {
 
@@ -21,33 +18,6 @@ namespace {
 thread_local PlatformGLContext* currentContext = nullptr;
 
 constexpr std::size_t kBytesPerPixel = 4;
-
-void glxKeepBackBuffer(const PlatformDeviceContext* deviceContext) {
-    const int width = deviceContext->width;
-    const int height = deviceContext->height;
-    glxSwapRecord.lastFrame.resize(static_cast<std::size_t>(width) *
-                                   static_cast<std::size_t>(height) * kBytesPerPixel);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, glxSwapRecord.lastFrame.data());
-    glxSwapRecord.frameWidth = width;
-    glxSwapRecord.frameHeight = height;
-}
-
-// Counts the frame about to be shown and reads it back while it is still in the back buffer.
-// With a frame limit, only the frames up to the limit count as drawn during the run.
-void glxRecordFrame(const PlatformDeviceContext* deviceContext) {
-    GlxSwapRecord& record = glxSwapRecord;
-    const bool withinLimit = record.frameLimit == 0 || record.framesShown < record.frameLimit;
-    if (!withinLimit)
-        return;
-    if (record.keepLastFrame)
-        glxKeepBackBuffer(deviceContext);
-    record.framesShown = record.framesShown + 1;
-    if (record.framesShown == record.frameLimit && record.limitReachedFd >= 0) {
-        const char reached = 'F';
-        [[maybe_unused]] const ssize_t written = write(record.limitReachedFd, &reached, 1);
-    }
-}
 
 // Whether the drawable still exists. A host may destroy the window it handed over at any time,
 // and Mesa's software driver reads a garbage size for a drawable that is gone, then draws a frame
@@ -137,10 +107,9 @@ BOOL wglSwapLayerBuffers(HDC deviceContext, UINT planes) {
     if (deviceContext == nullptr || (planes & WGL_SWAP_MAIN_PLANE) == 0 ||
         deviceContext->glxWindow == 0 || deviceContext->drawableLost)
         return FALSE;
-    framePacingBeforeSwap();
-    glxRecordFrame(deviceContext);
+    hostBeforeSwap(deviceContext->width, deviceContext->height);
     glXSwapBuffers(deviceContext->display, deviceContext->glxWindow);
-    framePacingAfterSwap();
+    hostAfterSwap();
     if (deviceContext->targetMayVanish)
         glxRefreshDrawableSize(deviceContext);
     return TRUE;

@@ -69,5 +69,6 @@ BOOL wglMakeCurrent(HDC deviceContext, HGLRC context);
 BOOL wglDeleteContext(HGLRC context);
 // The context current on the calling thread, or nullptr.
 HGLRC wglGetCurrentContext();
-// Shows the back buffer when planes holds WGL_SWAP_MAIN_PLANE; FALSE for a null device context.
+// Shows the back buffer when planes holds WGL_SWAP_MAIN_PLANE, calling the run's hostBeforeSwap
+// and hostAfterSwap (platform/wgl/swap_hooks.h) around the swap; FALSE for a null device context.
 BOOL wglSwapLayerBuffers(HDC deviceContext, UINT planes);

@@ -51,7 +51,7 @@ TEST_F(DesktopTest, RectangleOfNoDesktopIsRefused) {
 
 TEST_F(DesktopTest, GrabAtTheScreensSizeIsThePictureItself) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(ScreenWidth) * ScreenHeight * 3);
-    ASSERT_TRUE(x11StretchDesktop(GetDesktopWindow(), ScreenWidth, ScreenHeight, pixels.data()));
+    ASSERT_TRUE(gdiStretchDesktop(GetDesktopWindow(), ScreenWidth, ScreenHeight, pixels.data()));
     for (int y = 0; y < ScreenHeight; ++y)
         for (int x = 0; x < ScreenWidth; ++x) {
             const Rgb want = patternAt(x, y);
@@ -65,7 +65,7 @@ TEST_F(DesktopTest, GrabAtTheScreensSizeIsThePictureItself) {
 TEST_F(DesktopTest, GrabWithoutADisplayFailsAndWritesNothing) {
     unsetenv("DISPLAY");
     std::vector<std::uint8_t> pixels(12, 0xAB);
-    EXPECT_FALSE(x11StretchDesktop(GetDesktopWindow(), 2, 2, pixels.data()));
+    EXPECT_FALSE(gdiStretchDesktop(GetDesktopWindow(), 2, 2, pixels.data()));
     EXPECT_EQ(pixels, std::vector<std::uint8_t>(12, 0xAB));
-    EXPECT_FALSE(x11StretchDesktop(nullptr, 2, 2, pixels.data()));
+    EXPECT_FALSE(gdiStretchDesktop(nullptr, 2, 2, pixels.data()));
 }

@@ -106,10 +106,10 @@ TEST_P(CommandLineTest, ReadsTheCommand) {
     }
     EXPECT_EQ(parse.command.mode, testCase.mode);
     EXPECT_EQ(parse.command.windowId, testCase.windowId);
-    EXPECT_EQ(parse.command.hostWindowId, testCase.hostWindowId);
-    EXPECT_EQ(parse.command.root, testCase.root);
-    EXPECT_EQ(parse.command.frameLimit, testCase.frameLimit);
-    EXPECT_EQ(parse.command.screenshotPath, testCase.screenshot);
+    EXPECT_EQ(parse.command.run.hostWindowId, testCase.hostWindowId);
+    EXPECT_EQ(parse.command.run.root, testCase.root);
+    EXPECT_EQ(parse.command.run.frameLimit, testCase.frameLimit);
+    EXPECT_EQ(parse.command.run.screenshotPath, testCase.screenshot);
 }
 
 std::string caseName(const testing::TestParamInfo<CommandLineCase>& info) {

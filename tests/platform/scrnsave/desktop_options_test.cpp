@@ -72,9 +72,9 @@ TEST_P(DesktopOptionTest, ReadsTheCommand) {
         return;
     }
     EXPECT_EQ(parse.command.mode, testCase.mode);
-    EXPECT_EQ(parse.command.pacing.delayMicroseconds, testCase.delay);
-    EXPECT_EQ(parse.command.pacing.maxFramesPerSecond, testCase.maxFps);
-    EXPECT_EQ(parse.command.pacing.showFramesPerSecond, testCase.fps);
+    EXPECT_EQ(parse.command.run.pacing.delayMicroseconds, testCase.delay);
+    EXPECT_EQ(parse.command.run.pacing.maxFramesPerSecond, testCase.maxFps);
+    EXPECT_EQ(parse.command.run.pacing.showFramesPerSecond, testCase.fps);
 }
 
 std::string desktopCaseName(const testing::TestParamInfo<DesktopOptionCase>& info) {

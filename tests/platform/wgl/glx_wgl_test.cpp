@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/wgl/glx_device_context.h"
-#include "platform/wgl/glx_swap_record.h"
 #include "platform/wgl/wgl.h"
 #include "render/pixel_format.h"
 #include "render/render_context.h"
@@ -16,7 +15,6 @@
 
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -37,13 +35,9 @@ class GlxWglTest : public testing::Test {
         display = testWindow.display();
         xWindow = testWindow.window();
         window = std::make_unique<GlxTargetWindow>(DisplayString(display), xWindow);
-        glxResetSwapRecord();
     }
 
-    void TearDown() override {
-        window.reset();
-        glxResetSwapRecord();
-    }
+    void TearDown() override { window.reset(); }
 
     X11TestWindow testWindow;
     Display* display = nullptr;
@@ -130,63 +124,6 @@ TEST_F(GlxWglTest, ChosenFormatIsAPlainTrueColorVisualOfTheScreensDepth) {
     EXPECT_EQ(child.map_state, IsViewable);
     RecordProperty("chosen_index", best);
     RecordProperty("chosen_visual", static_cast<int>(chosenVisual));
-}
-
-TEST_F(GlxWglTest, ContextDrawsIntoTheWindowAndTheSwapKeepsTheFrame) {
-    HDC deviceContext = GetDC(window.get());
-    ASSERT_NE(deviceContext, nullptr);
-    selectPixelFormat(deviceContext);
-    glxSwapRecord.keepLastFrame = true;
-    HGLRC context = startRenderContext(window.get(), deviceContext);
-    ASSERT_NE(context, nullptr);
-    GLint viewport[4] = {-1, -1, -1, -1};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(viewport[0], 0);
-    EXPECT_EQ(viewport[1], 0);
-    EXPECT_EQ(viewport[2], kWindowWidth);
-    EXPECT_EQ(viewport[3], kWindowHeight);
-    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    EXPECT_TRUE(wglSwapLayerBuffers(deviceContext, WGL_SWAP_MAIN_PLANE));
-    EXPECT_EQ(glxSwapRecord.framesShown, 1u);
-    ASSERT_EQ(glxSwapRecord.frameWidth, kWindowWidth);
-    ASSERT_EQ(glxSwapRecord.frameHeight, kWindowHeight);
-    ASSERT_EQ(glxSwapRecord.lastFrame.size(), std::size_t{kWindowWidth * kWindowHeight * 4});
-    for (std::size_t pixel = 0; pixel < glxSwapRecord.lastFrame.size(); pixel += 4) {
-        ASSERT_EQ(glxSwapRecord.lastFrame[pixel], 255) << pixel;
-        ASSERT_EQ(glxSwapRecord.lastFrame[pixel + 1], 0) << pixel;
-        ASSERT_EQ(glxSwapRecord.lastFrame[pixel + 2], 0) << pixel;
-    }
-    endRenderContext(window.get(), deviceContext, context);
-    EXPECT_EQ(glXGetCurrentContext(), nullptr);
-}
-
-TEST_F(GlxWglTest, FrameLimitIsReportedOnceAndLaterFramesAreNotKept) {
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    HDC deviceContext = GetDC(window.get());
-    ASSERT_NE(deviceContext, nullptr);
-    selectPixelFormat(deviceContext);
-    glxSwapRecord.frameLimit = 2;
-    glxSwapRecord.keepLastFrame = true;
-    glxSwapRecord.limitReachedFd = pipeEnds[1];
-    HGLRC context = startRenderContext(window.get(), deviceContext);
-    ASSERT_NE(context, nullptr);
-    const GLfloat greens[] = {0.0f, 1.0f, 0.0f};
-    for (GLfloat green : greens) {
-        glClearColor(0.0f, green, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        wglSwapLayerBuffers(deviceContext, WGL_SWAP_MAIN_PLANE);
-    }
-    endRenderContext(window.get(), deviceContext, context);
-    EXPECT_EQ(glxSwapRecord.framesShown, 2u);
-    ASSERT_FALSE(glxSwapRecord.lastFrame.empty());
-    EXPECT_EQ(glxSwapRecord.lastFrame[1], 255); // the second frame, not the third
-    close(pipeEnds[1]);
-    char bytes[4] = {};
-    EXPECT_EQ(read(pipeEnds[0], bytes, sizeof(bytes)), 1);
-    EXPECT_EQ(bytes[0], 'F');
-    close(pipeEnds[0]);
 }
 
 TEST_F(GlxWglTest, WindowDestroyedUnderTheRunLetsTheContextGo) {

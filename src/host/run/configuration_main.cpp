@@ -1,0 +1,26 @@
+// The entry point of quorvane-config, the configuration dialog's own program: quorvane hands it
+// the command lines /c, /c:ID, --configure and none at all, with the same arguments.
+#include "platform/dialogs/configuration_run.h"
+#include "platform/scrnsave/command_line.h"
+#include "platform/scrnsave/scrnsave.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int ExitUsage = 255;
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const ScrnsaveParse parse = scrnsaveParseCommandLine(argc, argv);
+    if (!parse.ok || parse.command.mode != ScrnsaveMode::configure) {
+        std::fprintf(stderr, "quorvane-config: %s; usage: quorvane-config [/c[:ID]]\n",
+                     parse.ok ? "only the configuration dialog runs here" : parse.error.c_str());
+        return ExitUsage;
+    }
+    XInitThreads();
+    return RegisterDialogClasses(nullptr) ? scrnsaveRunConfiguration(parse.command.windowId) : 1;
+}

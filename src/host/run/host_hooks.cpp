@@ -1,0 +1,41 @@
+// The host's side of the stand-ins' hooks: the run's window for the desktop picture
+// (platform/scrnsave/run_hooks.h, platform/gdi/desktop_source.h), and at each swap the frame
+// rate, the frame record of --frames and --screenshot, and the pacing (platform/wgl/swap_hooks.h).
+#include "host/desktop/desktop_picture.h"
+#include "host/pacing/frame_pacing.h"
+#include "host/run/run_frames.h"
+#include "platform/gdi/desktop_source.h"
+#include "platform/scrnsave/run_hooks.h"
+#include "platform/wgl/swap_hooks.h"
+
+namespace {
+
+// Set on the main thread before the drawing thread starts, cleared after it has ended.
+DesktopRunWindow runWindow;
+
+} // namespace
+
+void hostRunWindowOpened(unsigned long window, bool handedOverByXScreenSaver) {
+    runWindow = DesktopRunWindow{window, handedOverByXScreenSaver};
+}
+
+void hostRunEnding() {
+    framePacingStop();
+}
+
+void hostRunWindowClosed() {
+    runWindow = DesktopRunWindow{};
+}
+
+bool hostStretchDesktop(std::int32_t width, std::int32_t height, std::uint8_t* pixels) {
+    return desktopStretchPicture(runWindow, width, height, pixels);
+}
+
+void hostBeforeSwap(int width, int height) {
+    framePacingBeforeSwap();
+    runFramesRecord(width, height);
+}
+
+void hostAfterSwap() {
+    framePacingAfterSwap();
+}

@@ -1,0 +1,90 @@
+// The program's entry point, the screen-saver library's WinMain: reads the command line once into
+// the run's options and starts a saver run, or hands a configuration command line to the dialog
+// program. Around a saver run the host prepares the frame record and the pacing, and writes the
+// screenshot once the run has ended.
+#include "host/pacing/frame_pacing.h"
+#include "host/png/png_file.h"
+#include "host/run/configuration_exec.h"
+#include "host/run/run_frames.h"
+#include "host/xscreensaver/xscreensaver_prefs.h"
+#include "host/xscreensaver/xscreensaver_register.h"
+#include "platform/scrnsave/command_line.h"
+#include "platform/scrnsave/run_options.h"
+#include "platform/scrnsave/saver_run.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// A command line the saver cannot serve ends the process with -1.
+constexpr int ExitUsage = 255;
+constexpr int ExitFailure = 1;
+
+bool writeScreenshot(const std::string& path) {
+    if (path.empty())
+        return true;
+    if (runFrames.framesShown == 0) {
+        std::fprintf(stderr, "quorvane: no frame was drawn, so %s was not written\n", path.c_str());
+        return false;
+    }
+    if (!pngWriteFrame(path, runFrames.frameWidth, runFrames.frameHeight, runFrames.lastFrame)) {
+        std::fprintf(stderr, "quorvane: cannot write the screenshot %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+int runSaver(const ScrnsaveCommand& command) {
+    setRunOptions(command.run);
+    runFramesReset();
+    framePacingStart(runOptions().pacing);
+    const int status = scrnsaveRunSaver(command);
+    if (status != 0)
+        return status;
+    return writeScreenshot(runOptions().screenshotPath) ? 0 : ExitFailure;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    XInitThreads();
+    const ScrnsaveParse parse = scrnsaveParseCommandLine(argc, argv);
+    if (!parse.ok) {
+        std::fprintf(stderr, "quorvane: %s; %s\n", parse.error.c_str(),
+                     scrnsaveUsageLine().c_str());
+        return ExitUsage;
+    }
+    const ScrnsaveCommand& command = parse.command;
+    if (command.mode == ScrnsaveMode::help) {
+        scrnsavePrintHelp(stdout);
+        return 0;
+    }
+    if (command.mode == ScrnsaveMode::version) {
+        std::printf("quorvane %s\n", QUORVANE_VERSION);
+        return 0;
+    }
+    if (command.mode == ScrnsaveMode::registerXScreenSaver) {
+        std::string message;
+        const int status = xscreensaverRegisterHack(xscreensaverUserFile(), message);
+        std::fprintf(status == 0 ? stdout : stderr, "quorvane: %s\n", message.c_str());
+        return status;
+    }
+    if (command.run.hostWindowId != 0 || command.run.root)
+        return runSaver(command);
+    switch (command.mode) {
+    case ScrnsaveMode::help:
+    case ScrnsaveMode::version:
+    case ScrnsaveMode::passwordChange:
+    case ScrnsaveMode::registerXScreenSaver:
+        return 0;
+    case ScrnsaveMode::fullScreen:
+    case ScrnsaveMode::preview:
+        return runSaver(command);
+    case ScrnsaveMode::configure:
+        break;
+    }
+    return hostExecConfiguration(argv);
+}

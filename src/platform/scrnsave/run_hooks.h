@@ -1,0 +1,13 @@
+// What the screen-saver library tells the host during a saver run. The host supplies these.
+#pragma once
+
+// Before WM_CREATE: the X window the run draws into, and whether XScreenSaver handed it over
+// (--window-id, XSCREENSAVER_WINDOW), so that its preferences apply.
+void hostRunWindowOpened(unsigned long window, bool handedOverByXScreenSaver);
+
+// When the event loop has ended, before WM_DESTROY: ends at once whatever could keep the drawing
+// thread waiting, such as a pause between frames.
+void hostRunEnding();
+
+// After WM_DESTROY: the run has no window any more.
+void hostRunWindowClosed();

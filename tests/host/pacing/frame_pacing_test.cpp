@@ -1,0 +1,81 @@
+// The frame-rate cap of --max-fps on a clock of the test's own: the moments the drawing thread
+// is told to sleep until, for frames that take no time or a part of the period, and after one
+// long stall. No real time passes.
+#include "host/pacing/frame_pacing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::duration;
+using std::chrono::nanoseconds;
+
+// A drawing thread whose every frame takes drawTime, capped at maxFps; the frame at stallAt
+// (counting from 0; -1 for none) takes stallTime instead. Returns when each frame was shown.
+std::vector<Clock::time_point> showFrames(unsigned long maxFps, nanoseconds drawTime, int frames,
+                                          int stallAt = -1, nanoseconds stallTime = {}) {
+    const Clock::time_point start{};
+    Clock::time_point now = start;
+    Clock::time_point nextDue = start; // as framePacingStart sets it
+    std::vector<Clock::time_point> shown;
+    for (int frame = 0; frame < frames; ++frame) {
+        now += frame == stallAt ? stallTime : drawTime;
+        shown.push_back(now);
+        // The thread sleeps until the moment the cap gives, or not at all when it has passed.
+        now = std::max(now, framePacingNextDue(nextDue, now, maxFps));
+    }
+    return shown;
+}
+
+double framesPerSecond(const std::vector<Clock::time_point>& shown, std::size_t from,
+                       std::size_t to) {
+    return static_cast<double>(to - from) / duration<double>(shown[to] - shown[from]).count();
+}
+
+struct CapCase {
+    const char* name;
+    unsigned long maxFps;
+    double drawPeriods; // how long a frame takes to draw, in periods of the cap
+    double expectedFps;
+};
+
+void PrintTo(const CapCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
+const CapCase capCases[] = {
+    {"instant_frames_at_the_cap", 30, 0.0, 30.0},
+    {"quick_frames_at_the_cap", 60, 0.5, 60.0},
+    {"nearly_a_period_at_the_cap", 1000, 0.99, 1000.0},
+    {"one_frame_a_second", 1, 0.0, 1.0},
+};
+
+class FramePacingCap : public testing::TestWithParam<CapCase> {};
+
+TEST_P(FramePacingCap, HoldsTheRateToTheCap) {
+    const CapCase& testCase = GetParam();
+    const duration<double> period(1.0 / static_cast<double>(testCase.maxFps));
+    const auto drawTime = std::chrono::duration_cast<nanoseconds>(period * testCase.drawPeriods);
+    const std::vector<Clock::time_point> shown = showFrames(testCase.maxFps, drawTime, 301);
+    EXPECT_NEAR(framesPerSecond(shown, 1, 300), testCase.expectedFps, testCase.expectedFps * 1e-3);
+}
+
+std::string capCaseName(const testing::TestParamInfo<CapCase>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FramePacingCap, testing::ValuesIn(capCases), capCaseName);
+
+TEST(FramePacingCapStall, FramesAfterAStallDoNotCatchUp) {
+    const std::vector<Clock::time_point> shown =
+        showFrames(30, nanoseconds{0}, 100, 40, std::chrono::seconds(2));
+    // Sixty frames were late by the stall; the thirty after it still take a second.
+    EXPECT_NEAR(framesPerSecond(shown, 40, 70), 30.0, 0.03);
+    EXPECT_NEAR(framesPerSecond(shown, 1, 39), 30.0, 0.03);
+}
+
+} // namespace
