@@ -1,16 +1,21 @@
 // The entry point of quorvane-config, the configuration dialog's own program: quorvane hands it
 // the command lines /c, /c:ID, --configure and none at all, with the same arguments.
 #include "platform/dialogs/configuration_run.h"
+#include "platform/registry/regfile_store.h"
 #include "platform/scrnsave/command_line.h"
 #include "platform/scrnsave/scrnsave.h"
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdio>
 
 namespace {
 
 constexpr int ExitUsage = 255;
+// OK is the user's own choice: it waits longer than a saver run's write-back for another
+// process's hold on the store, but not for ever, and says so when it could not save.
+constexpr auto SaveLockWait = std::chrono::seconds(3);
 
 } // namespace
 
@@ -22,5 +27,6 @@ int main(int argc, char** argv) {
         return ExitUsage;
     }
     XInitThreads();
+    regfileSetLockWait(SaveLockWait);
     return RegisterDialogClasses(nullptr) ? scrnsaveRunConfiguration(parse.command.windowId) : 1;
 }
