@@ -58,7 +58,13 @@ HGLRC wglCreateContext(HDC deviceContext) {
     GLXContext context = glXCreateNewContext(deviceContext->display,
                                              deviceContext->configs[deviceContext->formatIndex - 1],
                                              GLX_RGBA_TYPE, nullptr, True);
-    if (trap.check() != 0 || context == nullptr)
+    if (trap.check() != 0) {
+        // A context made while the server reported an error is not one to draw with.
+        if (context != nullptr)
+            glXDestroyContext(deviceContext->display, context);
+        return nullptr;
+    }
+    if (context == nullptr)
         return nullptr;
     return new PlatformGLContext{deviceContext, context};
 }
