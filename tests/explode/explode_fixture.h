@@ -6,6 +6,7 @@
 #include "common/screen_size.h"
 #include "explode/piece_list.h"
 #include "settings/settings.h"
+#include "support/float_bits.h"
 
 #include <gtest/gtest.h>
 
@@ -59,13 +60,6 @@ inline LaunchValues nextLaunchValues() {
     values.angularVelocity.y = static_cast<float>(randomDraw() % 100 * 0.1 - 5.0);
     values.angularVelocity.x = static_cast<float>(randomDraw() % 100 * 0.1 - 5.0);
     return values;
-}
-
-// A float's bits, for comparisons that allow no rounding difference at all.
-inline std::uint32_t floatBits(float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
 }
 
 #define EXPECT_FLOAT3_EQ(actual, ex, ey, ez)                                                       \

@@ -4,18 +4,13 @@
 
 #include "settings/settings.h"
 
+#include "support/float_bits.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 
 namespace {
-
-std::uint32_t bitsOf(float value) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 TEST(ZoomStep, TwentyFiveOverTwentyOneTurnsAtItsFrames) {
     setDefaultSettings();
@@ -24,7 +19,7 @@ TEST(ZoomStep, TwentyFiveOverTwentyOneTurnsAtItsFrames) {
     setupCameraMotion();
     // (2.5 - 0.4f) / 21 in double is 0x3dcccccd as float; rounding 2.5f - 0.4f to float first
     // gives 0x3dcccccc.
-    EXPECT_EQ(bitsOf(motionZoom.spanStep), 0x3dcccccdu);
+    EXPECT_EQ(floatBits(motionZoom.spanStep), 0x3dcccccdu);
 
     int peakFrame = 0;
     float peak = 0.0f;
@@ -43,9 +38,9 @@ TEST(ZoomStep, TwentyFiveOverTwentyOneTurnsAtItsFrames) {
         }
     }
     EXPECT_EQ(peakFrame, 517);
-    EXPECT_EQ(bitsOf(peak), 0x40204e05u);
+    EXPECT_EQ(floatBits(peak), 0x40204e05u);
     EXPECT_EQ(troughFrame, 961);
-    EXPECT_EQ(bitsOf(trough), 0x3ec7ec7fu);
+    EXPECT_EQ(floatBits(trough), 0x3ec7ec7fu);
 }
 
 } // namespace

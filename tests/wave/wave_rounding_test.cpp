@@ -6,18 +6,13 @@
 #include "common/screen_size.h"
 #include "settings/settings.h"
 
+#include "support/float_bits.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 
 namespace {
-
-std::uint32_t bitsOf(float value) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 class WaveRoundingTest : public ::testing::Test {
   protected:
@@ -43,7 +38,7 @@ TEST_F(WaveRoundingTest, TextureRowsAreOneMinusTheRowRoundedOnce) {
         std::uint32_t v;
     } cases[] = {{12, 0x3ebca1afu}, {15, 0x3e579436u}, {17, 0x3dd79435u}, {18, 0x3d579434u}};
     for (const auto& c : cases)
-        EXPECT_EQ(bitsOf(waveMesh.textureCoords[index(7, c.row)].y), c.v) << "row " << c.row;
+        EXPECT_EQ(floatBits(waveMesh.textureCoords[index(7, c.row)].y), c.v) << "row " << c.row;
 }
 
 TEST_F(WaveRoundingTest, FaceNormalIsTheDoubleCrossProductRoundedOnce) {
@@ -61,9 +56,9 @@ TEST_F(WaveRoundingTest, FaceNormalIsTheDoubleCrossProductRoundedOnce) {
         waveMesh.positions[index(4, 3)].z = c.z2;
         updateFaceNormals();
         const Float3& n = waveMesh.faceNormals[index(3, 2)];
-        EXPECT_EQ(bitsOf(n.x), c.x) << c.z0 << " " << c.z1 << " " << c.z2;
-        EXPECT_EQ(bitsOf(n.y), c.y) << c.z0 << " " << c.z1 << " " << c.z2;
-        EXPECT_EQ(bitsOf(n.z), c.z) << c.z0 << " " << c.z1 << " " << c.z2;
+        EXPECT_EQ(floatBits(n.x), c.x) << c.z0 << " " << c.z1 << " " << c.z2;
+        EXPECT_EQ(floatBits(n.y), c.y) << c.z0 << " " << c.z1 << " " << c.z2;
+        EXPECT_EQ(floatBits(n.z), c.z) << c.z0 << " " << c.z1 << " " << c.z2;
     }
 }
 
