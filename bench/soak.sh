@@ -3,8 +3,8 @@
 # and without trails, runs full screen in a private Xvfb (1024 x 768 unless XVFB_SCREEN says
 # otherwise) over a desktop-like root picture for a given time. Its resident memory (VmRSS of
 # /proc/PID/status) is sampled every so often; each case ends with one line: the memory at the
-# first sample and at the end, and its slope over the last half of the run in MB per 10 minutes
-# (flat is under 1). The samples go to stderr as they come.
+# half-way sample and at the end, and its slope over the last half of the run in MB per 10
+# minutes (flat is under 1). The samples go to stderr as they come.
 #
 # Usage: bench/soak.sh [--minutes M] [--every SECONDS] [--trails on|off|both] [PRESET...]
 #   defaults: 30 minutes a case, a sample every 30 s, both trail settings, all nine presets
@@ -33,6 +33,7 @@ if [ "${1:-}" = "--one" ]; then
   end=$(awk -v s="$start" -v d="$seconds" 'BEGIN { printf "%.3f", s + d }')
   ended=""
   while :; do
+    sleep "$every"
     now=$(date +%s.%N)
     rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true)
     if [ -z "$rss" ]; then
@@ -45,20 +46,19 @@ if [ "${1:-}" = "--one" ]; then
     if awk -v n="$now" -v e="$end" 'BEGIN { exit !(n + 0.5 >= e) }'; then
       break
     fi
-    sleep "$every"
   done
   kill -TERM "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   # Least squares over the samples of the last half: kB per second, shown as MB per 10 minutes.
   awk -v preset="$preset" -v trails="$trails" -v half="$((seconds / 2))" -v note="$ended" '
-    NR == 1 { first = $2 }
-    { last = $2; if ($1 >= half) { n++; sx += $1; sy += $2; sxx += $1 * $1; sxy += $1 * $2 } }
+    { last = $2 }
+    $1 >= half { if (n == 0) middle = $2; n++; sx += $1; sy += $2; sxx += $1 * $1; sxy += $1 * $2 }
     END {
       slope = "n/a"
       if (n >= 2 && n * sxx - sx * sx > 0)
         slope = sprintf("%+.2f", (n * sxy - sx * sy) / (n * sxx - sx * sx) * 600 / 1024)
       printf "%-9s %-6s %8.1f %8.1f %9s %4d  %s\n", preset, trails ? "on" : "off",
-             first / 1024, last / 1024, slope, n, note
+             middle / 1024, last / 1024, slope, n, note
     }' "$samples"
   exit 0
 fi
@@ -87,7 +87,7 @@ cmake --build --preset default --target quorvane soak_store quorvane_paint_root 
 export XVFB_SCREEN="${XVFB_SCREEN:-1024x768x24}"
 
 echo "soak: ${minutes} min a case, a sample every ${every} s, ${XVFB_SCREEN%x*}, $(nproc) cores"
-echo "preset    trails  rss MB first/last  MB/10min samples-in-slope"
+echo "preset    trails  MB at half   at end  MB/10min  samples in the slope"
 for preset in "${presets[@]}"; do
   for trails in $trail_cases; do
     scripts/with-display.sh --private "$0" --one "$preset" "$trails" "$seconds" "$every"
