@@ -75,8 +75,8 @@ EOF
   # Waits for pid (a child of this shell) until the limit; sets result to how it ended, the
   # milliseconds from the trigger time and the stderr line count.
   finish() {
-    local pid=$1 trigger=$2 status=0 deadline=$(( $(date +%s) + limit ))
-    while kill -0 "$pid" 2>/dev/null && [ "$(date +%s)" -lt "$deadline" ]; do sleep 0.005; done
+    local pid=$1 trigger=$2 status=0 deadline=$(( $(now) + limit * 1000000000 ))
+    while kill -0 "$pid" 2>/dev/null && [ "$(now)" -lt "$deadline" ]; do sleep 0.005; done
     local ended
     ended=$(now)
     local how
@@ -86,12 +86,16 @@ EOF
       how="killed after ${limit} s"
     else
       wait "$pid" 2>/dev/null || status=$?
-      if [ $status -gt 128 ]; then how="signal $(kill -l $((status - 128)))"; else how="exit $status"; fi
+      how="exit $status"
+      if [ $status -gt 128 ] && kill -l $((status - 128)) >/dev/null 2>&1; then
+        how="signal $(kill -l $((status - 128)))"
+      fi
     fi
     local lines
     lines=$(wc -l <"$err" 2>/dev/null || echo 0)
     result=$(printf '%s\t%s\t%s line(s) on stderr' "$how" "$(( (ended - trigger) / 1000000 ))" "$lines")
-  }
+    # Bash's own note of a child that a signal ended is not the saver's output.
+  } 2>/dev/null
   hold_lock() {
     : >"$config/settings.reg.lock"
     # -o: flock itself holds the lock, not the command it runs.
@@ -136,9 +140,9 @@ EOF
     if [ "$name" = xscreensaver-fifo ]; then mkfifo "$home/.xscreensaver"; else ln -s /dev/zero "$home/.xscreensaver"; fi
     # A cap on the address space, so that reading /dev/zero cannot take the machine's memory.
     trigger=$(now)
-    ( ulimit -v 2000000; exec "$saver" --register-xscreensaver ) >/dev/null 2>"$err" &
+    prlimit --as=2000000000 "$saver" --register-xscreensaver >/dev/null 2>"$err" &
     finish $! "$trigger"
-    extra="; under ulimit -v 2 GB"
+    extra="; address space capped at 2 GB"
     ;;
   huge-grid-sigterm)
     store '"x_div"=dword:0001869f' '"y_div"=dword:0001869f' '"genChildren"=dword:0001869f'
@@ -152,7 +156,7 @@ EOF
   big-store-sigterm)
     # About 15 MB of values the program keeps but does not read, under the store's 16 MiB cap.
     store '"Mode"=dword:00000000'
-    awk 'BEGIN { for (i = 0; i < 500000; i++) printf "\"kept%07d\"=dword:%08x\n", i, i }' >>"$config/settings.reg"
+    awk 'BEGIN { for (i = 0; i < 520000; i++) printf "\"kept%07d\"=dword:%08x\n", i, i }' >>"$config/settings.reg"
     extra="; store $(( $(stat -c %s "$config/settings.reg") / 1000000 )) MB"
     signal_after_window
     ;;
