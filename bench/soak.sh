@@ -3,7 +3,7 @@
 # and without trails, runs full screen in a private Xvfb (1024 x 768 unless XVFB_SCREEN says
 # otherwise) over a desktop-like root picture for a given time. Its resident memory (VmRSS of
 # /proc/PID/status) is sampled every so often; each case ends with one line: the memory at the
-# half-way sample and at the end, and its slope over the last half of the run in MB per 10
+# half-way sample and at the end, and its slope over the last half of the run in MiB per 10
 # minutes (flat is under 1). The samples go to stderr as they come.
 #
 # Usage: bench/soak.sh [--minutes M] [--every SECONDS] [--trails on|off|both] [PRESET...]
@@ -49,7 +49,7 @@ if [ "${1:-}" = "--one" ]; then
   done
   kill -TERM "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  # Least squares over the samples of the last half: kB per second, shown as MB per 10 minutes.
+  # Least squares over the samples of the last half: kB per second, shown as MiB per 10 minutes.
   awk -v preset="$preset" -v trails="$trails" -v half="$((seconds / 2))" -v note="$ended" '
     { last = $2 }
     $1 >= half { if (n == 0) middle = $2; n++; sx += $1; sy += $2; sxx += $1 * $1; sxy += $1 * $2 }
@@ -87,7 +87,7 @@ cmake --build --preset default --target quorvane soak_store quorvane_paint_root 
 export XVFB_SCREEN="${XVFB_SCREEN:-1024x768x24}"
 
 echo "soak: ${minutes} min a case, a sample every ${every} s, ${XVFB_SCREEN%x*}, $(nproc) cores"
-echo "preset    trails  MB at half   at end  MB/10min  samples in the slope"
+echo "preset    trails  MiB at half  at end  MiB/10min  samples in the slope"
 for preset in "${presets[@]}"; do
   for trails in $trail_cases; do
     scripts/with-display.sh --private "$0" --one "$preset" "$trails" "$seconds" "$every"
