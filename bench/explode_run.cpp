@@ -1,6 +1,6 @@
 // Runs the explode effect of one preset as fast as it goes, full screen on $DISPLAY, and reports
 // now and then its frame rate, its piece count, the process's resident memory and the number of
-// live display lists. Used by explode_fps.sh and explode_soak.sh.
+// live display lists. Used by explode_fps.sh.
 //
 //   explode_run PRESET [--trails] [--frames N] [--warmup N] [--report N] [--grid XxY]
 //               [--children N]

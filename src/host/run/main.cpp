@@ -3,7 +3,7 @@
 // program. Around a saver run the host prepares the frame record and the pacing, and writes the
 // screenshot once the run has ended.
 #include "host/pacing/frame_pacing.h"
-#include "host/png/png_file.h"
+#include "host/png/screenshot_file.h"
 #include "host/run/configuration_exec.h"
 #include "host/run/run_frames.h"
 #include "host/xscreensaver/xscreensaver_prefs.h"
@@ -26,15 +26,11 @@ constexpr int ExitFailure = 1;
 bool writeScreenshot(const std::string& path) {
     if (path.empty())
         return true;
-    if (runFrames.framesShown == 0) {
-        std::fprintf(stderr, "quorvane: no frame was drawn, so %s was not written\n", path.c_str());
-        return false;
-    }
-    if (!pngWriteFrame(path, runFrames.frameWidth, runFrames.frameHeight, runFrames.lastFrame)) {
-        std::fprintf(stderr, "quorvane: cannot write the screenshot %s\n", path.c_str());
-        return false;
-    }
-    return true;
+    const std::string failure =
+        screenshotWrite(path, runFrames.frameWidth, runFrames.frameHeight, runFrames.lastFrame);
+    if (!failure.empty())
+        std::fprintf(stderr, "quorvane: %s\n", failure.c_str());
+    return failure.empty();
 }
 
 int runSaver(const ScrnsaveCommand& command) {

@@ -1,0 +1,95 @@
+#!/bin/bash
+# Soak of the real saver: each preset ("Defaults", Explode1 to Explode4, Wave1 to Wave4), with
+# and without trails, runs full screen in a private Xvfb (1024 x 768 unless XVFB_SCREEN says
+# otherwise) over a desktop-like root picture for a given time. Its resident memory (VmRSS of
+# /proc/PID/status) is sampled every so often; each case ends with one line: the memory at the
+# half-way sample and at the end, and its slope over the last half of the run in MiB per 10
+# minutes (flat is under 1). The samples go to stderr as they come.
+#
+# Usage: bench/soak.sh [--minutes M] [--every SECONDS] [--trails on|off|both] [PRESET...]
+#   defaults: 30 minutes a case, a sample every 30 s, both trail settings, all nine presets
+#   bench/soak.sh --minutes 3 --every 10 Explode1 Wave1
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=build/default
+saver=$build/src/quorvane
+store=$build/bench/soak_store
+paint=$build/tests/support/quorvane_paint_root
+
+# One case, inside the private display: PRESET TRAILS(0|1) SECONDS EVERY.
+if [ "${1:-}" = "--one" ]; then
+  preset=$2 trails=$3 seconds=$4 every=$5
+  home=$(mktemp -d)
+  trap 'rm -rf "$home"' EXIT
+  export XDG_CONFIG_HOME=$home XDG_CACHE_HOME=$home
+  unset XSCREENSAVER_WINDOW
+  if [ "$trails" = 1 ]; then "$store" "$preset" --trails; else "$store" "$preset"; fi
+  "$paint"
+  "$saver" /s &
+  pid=$!
+  samples=$home/samples
+  start=$(date +%s.%N)
+  end=$(awk -v s="$start" -v d="$seconds" 'BEGIN { printf "%.3f", s + d }')
+  ended=""
+  while :; do
+    sleep "$every"
+    now=$(date +%s.%N)
+    rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true)
+    if [ -z "$rss" ]; then
+      ended="the saver ended by itself"
+      break
+    fi
+    elapsed=$(awk -v n="$now" -v s="$start" 'BEGIN { printf "%.1f", n - s }')
+    echo "$elapsed $rss" >>"$samples"
+    printf '  %-8s trails %s  t %7s s  rss %8s kB\n' "$preset" "$trails" "$elapsed" "$rss" >&2
+    if awk -v n="$now" -v e="$end" 'BEGIN { exit !(n + 0.5 >= e) }'; then
+      break
+    fi
+  done
+  kill -TERM "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  # Least squares over the samples of the last half: kB per second, shown as MiB per 10 minutes.
+  awk -v preset="$preset" -v trails="$trails" -v half="$((seconds / 2))" -v note="$ended" '
+    { last = $2 }
+    $1 >= half { if (n == 0) middle = $2; n++; sx += $1; sy += $2; sxx += $1 * $1; sxy += $1 * $2 }
+    END {
+      slope = "n/a"
+      if (n >= 2 && n * sxx - sx * sx > 0)
+        slope = sprintf("%+.2f", (n * sxy - sx * sy) / (n * sxx - sx * sx) * 600 / 1024)
+      printf "%-9s %-6s %8.1f %8.1f %9s %4d  %s\n", preset, trails ? "on" : "off",
+             middle / 1024, last / 1024, slope, n, note
+    }' "$samples"
+  exit 0
+fi
+
+minutes=30
+every=30
+trail_cases="0 1"
+presets=()
+while [ $# -gt 0 ]; do
+  case $1 in
+  --minutes) minutes=$2; shift 2 ;;
+  --every) every=$2; shift 2 ;;
+  --trails)
+    case $2 in on) trail_cases=1 ;; off) trail_cases=0 ;; both) trail_cases="0 1" ;;
+    *) echo "bench/soak.sh: --trails takes on, off or both" >&2; exit 2 ;; esac
+    shift 2 ;;
+  -*) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+  *) presets+=("$1"); shift ;;
+  esac
+done
+[ ${#presets[@]} -gt 0 ] || presets=(Defaults Explode1 Explode2 Explode3 Explode4 Wave1 Wave2 Wave3 Wave4)
+seconds=$(awk -v m="$minutes" 'BEGIN { printf "%d", m * 60 }')
+
+cmake --preset default >/dev/null
+cmake --build --preset default --target quorvane soak_store quorvane_paint_root >/dev/null
+export XVFB_SCREEN="${XVFB_SCREEN:-1024x768x24}"
+
+echo "soak: ${minutes} min a case, a sample every ${every} s, ${XVFB_SCREEN%x*}, $(nproc) cores"
+echo "preset    trails  MiB at half  at end  MiB/10min  samples in the slope"
+for preset in "${presets[@]}"; do
+  for trails in $trail_cases; do
+    scripts/with-display.sh --private "$0" --one "$preset" "$trails" "$seconds" "$every"
+  done
+done

@@ -1,0 +1,227 @@
+#!/bin/bash
+# Replays hostile and unlucky cases against the built saver, each in a private Xvfb and a
+# configuration folder of its own, and prints a table: the case, how the process ended (exit
+# code, signal, or killed when it outlived the limit) and how long it took from the trigger (the
+# signal, the key, or the start where the run should end by itself) to the exit. It measures
+# and reports; it asserts nothing.
+#
+# Usage: scripts/fault-cases.sh [--limit SECONDS]   (default 15: a run still alive then is killed)
+# Keys are sent with XTest through libXtst from Python's ctypes; without either, the key cases
+# are left out and say so.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=build/default
+saver=$PWD/$build/src/quorvane
+limit=15
+
+# The inside of one case, in its private display: --one NAME.
+if [ "${1:-}" = "--one" ]; then
+  name=$2 limit=$3
+  home=$(mktemp -d)
+  holder=""
+  cleanup() {
+    if [ -n "$holder" ]; then
+      kill $(pgrep -P "$holder") "$holder" 2>/dev/null || true
+    fi
+    rm -rf "$home" 2>/dev/null || true
+  }
+  trap cleanup EXIT
+  export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache
+  unset XSCREENSAVER_WINDOW
+  config=$home/.config/quorvane
+  mkdir -p "$config"
+  err=$home/stderr
+
+  now() { date +%s%N; }
+  # A store of the given "name"=dword:value lines.
+  store() {
+    { printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Pellmarch\\ScreenSavers\\Quorvane]\n'
+      for line in "$@"; do printf '%s\n' "$line"; done; } >"$config/settings.reg"
+  }
+  # Waits up to 10 s for the saver's window to be shown, or for the process to end; then a
+  # little more, so that the first frames have been drawn.
+  wait_window() {
+    local tries=0 id
+    while [ $tries -lt 200 ] && kill -0 "$1" 2>/dev/null; do
+      id=$(xwininfo -root -children 2>/dev/null | awk '/"Quorvane"/ { print $1; exit }')
+      if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then
+        sleep 0.3
+        return 0
+      fi
+      sleep 0.05
+      tries=$((tries + 1))
+    done
+  }
+  press_key() {
+    python3 - <<'EOF'
+import ctypes, os
+x = ctypes.CDLL("libX11.so.6")
+t = ctypes.CDLL("libXtst.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+t.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+d = x.XOpenDisplay(os.environ["DISPLAY"].encode())
+code = x.XKeysymToKeycode(d, 0x20)  # space
+t.XTestFakeKeyEvent(d, code, 1, 0)
+t.XTestFakeKeyEvent(d, code, 0, 0)
+x.XFlush(d)
+x.XCloseDisplay(d)
+EOF
+  }
+  # Waits for pid (a child of this shell) until the limit; sets result to how it ended, the
+  # milliseconds from the trigger time and the stderr line count.
+  finish() {
+    local pid=$1 trigger=$2 status=0 deadline=$(( $(now) + limit * 1000000000 ))
+    while kill -0 "$pid" 2>/dev/null && [ "$(now)" -lt "$deadline" ]; do sleep 0.005; done
+    local ended
+    ended=$(now)
+    local how
+    if kill -0 "$pid" 2>/dev/null; then
+      kill -KILL "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+      how="killed after ${limit} s"
+    else
+      wait "$pid" 2>/dev/null || status=$?
+      how="exit $status"
+      if [ $status -gt 128 ] && kill -l $((status - 128)) >/dev/null 2>&1; then
+        how="signal $(kill -l $((status - 128)))"
+      fi
+    fi
+    local lines
+    lines=$(wc -l <"$err" 2>/dev/null || echo 0)
+    result=$(printf '%s\t%s\t%s line(s) on stderr' "$how" "$(( (ended - trigger) / 1000000 ))" "$lines")
+    # Bash's own note of a child that a signal ended is not the saver's output.
+  } 2>/dev/null
+  hold_lock() {
+    : >"$config/settings.reg.lock"
+    # -o: flock itself holds the lock, not the command it runs.
+    flock -o "$config/settings.reg.lock" sleep $((limit + 5)) &
+    holder=$!
+    sleep 0.3
+  }
+  signal_after_window() {
+    "$saver" /s "$@" 2>"$err" &
+    local pid=$!
+    wait_window $pid
+    local trigger
+    trigger=$(now)
+    kill -TERM $pid 2>/dev/null || true
+    finish $pid "$trigger"
+  }
+  extra=""
+  case $name in
+  lock-sigterm)
+    store '"Mode"=dword:00000000'
+    hold_lock
+    signal_after_window
+    extra="; store $(cmp -s <(printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Pellmarch\\ScreenSavers\\Quorvane]\n"Mode"=dword:00000000\n') "$config/settings.reg" && echo unchanged || echo changed)"
+    ;;
+  lock-key)
+    store '"Mode"=dword:00000000'
+    hold_lock
+    "$saver" /s 2>"$err" &
+    pid=$!
+    wait_window $pid
+    trigger=$(now)
+    press_key
+    finish $pid "$trigger"
+    ;;
+  fifo-store-new)
+    store '"Mode"=dword:00000000'
+    mkfifo "$config/settings.reg.new"
+    signal_after_window
+    extra="; settings.reg.new is $(stat -c %F "$config/settings.reg.new")"
+    ;;
+  xscreensaver-fifo | xscreensaver-dev-zero)
+    if [ "$name" = xscreensaver-fifo ]; then mkfifo "$home/.xscreensaver"; else ln -s /dev/zero "$home/.xscreensaver"; fi
+    # A cap on the address space, so that reading /dev/zero cannot take the machine's memory.
+    trigger=$(now)
+    prlimit --as=2000000000 "$saver" --register-xscreensaver >/dev/null 2>"$err" &
+    finish $! "$trigger"
+    extra="; address space capped at 2 GB"
+    ;;
+  huge-grid-sigterm)
+    store '"x_div"=dword:0001869f' '"y_div"=dword:0001869f' '"genChildren"=dword:0001869f'
+    "$saver" /s 2>"$err" &
+    pid=$!
+    sleep 0.3
+    trigger=$(now)
+    kill -TERM $pid 2>/dev/null || true
+    finish $pid "$trigger"
+    ;;
+  big-store-sigterm)
+    # About 15 MB of values the program keeps but does not read, under the store's 16 MiB cap.
+    store '"Mode"=dword:00000000'
+    awk 'BEGIN { for (i = 0; i < 520000; i++) printf "\"kept%07d\"=dword:%08x\n", i, i }' >>"$config/settings.reg"
+    extra="; store $(( $(stat -c %s "$config/settings.reg") / 1000000 )) MB"
+    signal_after_window
+    ;;
+  screenshot-fifo)
+    mkfifo "$home/shot.png"
+    trigger=$(now)
+    "$saver" /s --frames 2 --screenshot "$home/shot.png" 2>"$err" &
+    finish $! "$trigger"
+    extra="; trigger: the start"
+    ;;
+  screenshot-full-tmpfs)
+    mkdir "$home/small"
+    printf 'the old screenshot\n' >"$home/old"
+    unshare_flags=-m
+    [ "$(id -u)" = 0 ] || unshare_flags=-rm
+    trigger=$(now)
+    unshare $unshare_flags bash -c '
+      mount -t tmpfs -o size=64k none "$1/small" || exit 99
+      cp "$1/old" "$1/small/shot.png"
+      head -c 1000000 /dev/zero >"$1/small/filler" 2>/dev/null || true
+      "$2" /s --frames 2 --screenshot "$1/small/shot.png" 2>"$1/stderr"
+      status=$?
+      cmp -s "$1/old" "$1/small/shot.png" && echo whole >"$1/verdict" || echo damaged >"$1/verdict"
+      ls "$1/small" | grep -c "\.new-" >"$1/leftover" || true
+      exit $status' fault-case "$home" "$saver" &
+    finish $! "$trigger"
+    if [ -s "$home/verdict" ]; then
+      extra="; trigger: the start; old file $(cat "$home/verdict"), temporaries left: $(cat "$home/leftover")"
+    else
+      extra="; no tmpfs could be mounted"
+    fi
+    ;;
+  control-characters)
+    trigger=$(now)
+    "$saver" "$(printf '/s\n\033[31mred\033[0m')" 2>"$err" &
+    finish $! "$trigger"
+    raw=no
+    LC_ALL=C grep -q $'\033' "$err" && raw=yes
+    extra="; trigger: the start; raw escape on stderr: $raw"
+    ;;
+  *) echo "unknown case $name" >&2; exit 2 ;;
+  esac
+  printf '%s\t%s%s\n' "$name" "$result" "$extra"
+  exit 0
+fi
+
+while [ $# -gt 0 ]; do
+  case $1 in
+  --limit) limit=$2; shift 2 ;;
+  *) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+  esac
+done
+
+[ -x "$saver" ] || { echo "scripts/fault-cases.sh: build $saver first" >&2; exit 2; }
+cases=(lock-sigterm lock-key fifo-store-new xscreensaver-fifo xscreensaver-dev-zero
+  huge-grid-sigterm big-store-sigterm screenshot-fifo screenshot-full-tmpfs control-characters)
+if ! python3 -c 'import ctypes; ctypes.CDLL("libXtst.so.6"); ctypes.CDLL("libX11.so.6")' 2>/dev/null; then
+  echo "no python3 with libXtst: the key case is left out, SIGTERM only"
+  cases=("${cases[@]/lock-key/}")
+fi
+echo "fault cases against $saver, $(nproc) cores, limit ${limit} s"
+{
+  printf 'case\tended\tms from trigger\tnotes\n'
+  for name in "${cases[@]}"; do
+    [ -n "$name" ] || continue
+    scripts/with-display.sh --private "$0" --one "$name" "$limit"
+  done
+} | column -t -s $'\t'
