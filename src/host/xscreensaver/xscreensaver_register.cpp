@@ -236,10 +236,15 @@ int xscreensaverRegisterHack(const std::string& path, std::string& message,
     char real[PATH_MAX];
     struct stat info {};
     if (!realpath(path.c_str(), real)) {
-        if (errno == ENOENT && lstat(path.c_str(), &info) != 0)
-            return registerInNewFile(path, systemDefaults, message);
-        message = path + ": " + std::strerror(errno) + settingsAdvice;
-        return 1;
+        if (errno != ENOENT) {
+            message = path + ": " + std::strerror(errno) + settingsAdvice;
+            return 1;
+        }
+        if (lstat(path.c_str(), &info) == 0) {
+            message = path + " is a link to a missing file; nothing changed";
+            return 1;
+        }
+        return registerInNewFile(path, systemDefaults, message);
     }
     std::string text;
     std::string problem;

@@ -239,6 +239,7 @@ TEST_F(RegisterFile, MissingFileWithoutSystemDefaultsFailsAndWritesNothing) {
 TEST_F(RegisterFile, ADanglingLinkIsNotReplaced) {
     ASSERT_EQ(symlink((folder + "/gone").c_str(), path.c_str()), 0);
     EXPECT_NE(xscreensaverRegisterHack(path, message, defaults), 0);
+    EXPECT_NE(message.find("link to a missing file"), std::string::npos) << message;
     struct stat info {};
     ASSERT_EQ(lstat(path.c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
