@@ -70,6 +70,13 @@ TEST(AboutReadme, FallsBackToTheConfiguredPlaceOutsideAnInstalledTree) {
     TempFolder nowhere{"quorvane-no-tree"};
     EXPECT_STREQ(aboutDocumentationAddress(nowhere.path()).c_str(), aboutWebAddress);
     EXPECT_STREQ(aboutDocumentationAddress("").c_str(), aboutWebAddress);
+    // A tree with a folder where the README would be.
+    const std::string tree = nowhere.path();
+    ASSERT_EQ(std::system(("mkdir -p '" + tree + "/libexec/quorvane' '" + tree +
+                           "/share/doc/quorvane/README.md'")
+                              .c_str()),
+              0);
+    EXPECT_STREQ(aboutDocumentationAddress(tree + "/libexec/quorvane").c_str(), aboutWebAddress);
 }
 
 } // namespace
