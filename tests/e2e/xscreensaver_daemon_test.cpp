@@ -129,7 +129,7 @@ class XScreenSaverDaemon : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_EQ(std::system("command -v xscreensaver >/dev/null"), 0)
-            << "the XScreenSaver daemon is missing: run scripts/install-deps.sh";
+            << "the XScreenSaver daemon is missing: run scripts/install-deps.sh test";
         ASSERT_TRUE(showQuadrantPicture(server, ScreenWidth, ScreenHeight));
         // The daemon's user may not reach the build tree: the hack is a copy in its home.
         hack = home + "/quorvane";
