@@ -18,6 +18,8 @@ test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev clang libclang-rt-14-dev
   # an X server without a display, fonts for the dialog pictures
   xvfb xauth fonts-liberation2
+  # the manual page check
+  mandoc
   # the XScreenSaver daemon that one end-to-end test runs the saver under
   xscreensaver
 )
