@@ -15,6 +15,9 @@ constexpr const char* aboutWebAddress = QUORVANE_DOCUMENTATION_URL;
 constexpr const char* aboutMailAddress = "mailto:?subject=Quorvane";
 constexpr const char* aboutCreditLine = "Quorvane project";
 
-// The README as a file:// address: the one installed with the running program, beside it in its
-// installed tree (as moved, or installed under another prefix), else aboutWebAddress.
+// The folder of the running program's executable; empty when it cannot be told.
+std::string aboutProgramFolder();
+
+// The README as a file:// address: the one installed with the program in programFolder, beside
+// it in its installed tree (as moved, or installed under another prefix), else aboutWebAddress.
 std::string aboutDocumentationAddress(const std::string& programFolder);

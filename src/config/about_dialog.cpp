@@ -7,7 +7,6 @@
 #include "config/control_ids.h"
 #include "platform/dialogs/control_colours.h"
 #include "platform/dialogs/dialogs.h"
-#include "platform/posix/posix_program_files.h"
 #include "platform/shell/shellapi.h"
 
 #include <string>
@@ -47,7 +46,7 @@ INT_PTR aboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_INITDIALOG:
         // The README of the tree the program runs from, shown as the link and opened by it.
-        SetDlgItemTextA(dialog, idWebLink, aboutDocumentationAddress(posixProgramFolder()).c_str());
+        SetDlgItemTextA(dialog, idWebLink, aboutDocumentationAddress(aboutProgramFolder()).c_str());
         return 0;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
