@@ -1,20 +1,46 @@
 #!/bin/bash
-# Installs the Debian packages that building, testing and running the saver need. Does nothing
-# when they are all present; uses sudo only when not run as root.
+# Installs the Debian packages that one use of the tree needs, named by the lists given (run
+# when none is): run (building the saver and running it), test (the test suite, the benchmarks
+# and the pictures of scripts/run.sh, on top of run) or package (building the Debian package).
+# Does nothing when they are all present; uses sudo only when not run as root.
 set -euo pipefail
 
-packages=(
+run_packages=(
   # build
   cmake ninja-build g++ pkg-config
-  libx11-dev libxext-dev libxtst-dev libgl1-mesa-dev libglu1-mesa-dev
+  libx11-dev libxext-dev libgl1-mesa-dev libglu1-mesa-dev
   qt6-base-dev libpng-dev libjpeg-dev
-  # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  # running: an X server without a display, Mesa's software renderer, fonts, the opener
-  xvfb x11-utils xauth libgl1-mesa-dri fonts-liberation2 xdg-utils
+  # running: Mesa's software renderer where there is no other, the display check, the opener
+  libgl1-mesa-dri x11-utils xdg-utils
+)
+test_packages=(
+  # the tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev clang libclang-rt-14-dev
+  # an X server without a display, fonts for the dialog pictures
+  xvfb xauth fonts-liberation2
+  # the manual page check
+  mandoc
   # the XScreenSaver daemon that one end-to-end test runs the saver under
   xscreensaver
 )
+package_packages=(dpkg-dev lintian)
+
+lists=("$@")
+if [ ${#lists[@]} -eq 0 ]; then
+  lists=(run)
+fi
+packages=()
+for list in "${lists[@]}"; do
+  case "$list" in
+    run) packages+=("${run_packages[@]}") ;;
+    test) packages+=("${run_packages[@]}" "${test_packages[@]}") ;;
+    package) packages+=("${package_packages[@]}") ;;
+    *)
+      echo "usage: scripts/install-deps.sh [run|test|package]..." >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,18 +1,24 @@
 #!/bin/bash
-# Builds the saver and runs it full screen. On a machine without a display it runs in a private
-# Xvfb instead and writes what it drew to PNG files, saying where.
+# Builds the saver and runs it full screen, installing only what building and running need. On
+# a machine without a display it runs in a private Xvfb instead and writes what it drew to PNG
+# files, saying where; that uses the test suite's desktop painter and dialog renderer, so it
+# installs the test tools too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+scripts/install-deps.sh run
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  # A build of its own without the tests and benchmarks, which need more than running does.
+  cmake --preset default -B build/run -DBUILD_TESTING=OFF >/dev/null
+  cmake --build build/run --target quorvane
+  exec build/run/src/quorvane /s
+fi
+
+scripts/install-deps.sh test
 cmake --preset default >/dev/null
 # Only what this script runs: the saver, the desktop painter and the dialog pictures.
 cmake --build --preset default --target quorvane quorvane_paint_root render_dialog_pictures
 binary=build/default/src/quorvane
-
-if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-  exec "$binary" /s
-fi
 
 out="$PWD/out"
 mkdir -p "$out"

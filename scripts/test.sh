@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+scripts/install-deps.sh test
 
 # The tests never read or write the user's own settings or XScreenSaver preferences.
 test_home=$(mktemp -d)

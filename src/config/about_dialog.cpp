@@ -1,6 +1,6 @@
 // The About box's procedure: the two link labels drawn in blue on the dialog's face (in the
-// system's link colour when the face is dark) and handed to the shell when clicked; OK and Esc
-// end the box with their own ids.
+// system's link colour when the face is dark) and handed to the shell when clicked, the README's
+// found from where the program runs; OK and Esc end the box with their own ids.
 #include "config/about_dialog.h"
 
 #include "config/about_addresses.h"
@@ -8,6 +8,8 @@
 #include "platform/dialogs/control_colours.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/shell/shellapi.h"
+
+#include <string>
 
 namespace {
 constexpr COLORREF linkBlue = RGB(0, 0, 255);
@@ -42,6 +44,10 @@ INT_PTR linkColours(HWND dialog, HDC deviceContext, HWND control) {
 
 INT_PTR aboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_INITDIALOG:
+        // The README of the tree the program runs from, shown as the link and opened by it.
+        SetDlgItemTextA(dialog, idWebLink, aboutDocumentationAddress(aboutProgramFolder()).c_str());
+        return 0;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK:
@@ -51,9 +57,12 @@ INT_PTR aboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         case idMailLink:
             openAddress(aboutMailAddress);
             break;
-        case idWebLink:
-            openAddress(aboutWebAddress);
+        case idWebLink: {
+            char address[4096] = "";
+            GetDlgItemTextA(dialog, idWebLink, address, sizeof address);
+            openAddress(address);
             break;
+        }
         default:
             break;
         }

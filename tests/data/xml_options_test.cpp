@@ -1,6 +1,8 @@
 // data/quorvane.xml against the command line: every command that XScreenSaver's settings can
-// build from the file (each option at its low, high and default values) is one the saver
-// accepts, and each option is one that --help lists.
+// build from the file (each option at its low, high and default values, each menu entry) is one
+// the saver accepts, and each option is one that --help lists; the effect menu offers the nine
+// presets and the stored settings, and the description reads as its peers' do.
+#include "config/builtin_presets.h"
 #include "platform/scrnsave/command_line.h"
 #include "support/file_bytes.h"
 
@@ -80,8 +82,8 @@ std::vector<std::vector<std::string>> commandsOfTheConfig(const std::string& xml
 
 TEST(ConfigFile, UsesOnlyElementsThisTestChecks) {
     const std::vector<std::string> known = {
-        "screensaver",        "command",      "number", "boolean",
-        "xscreensaver-image", "_description", "hgroup", "vgroup"};
+        "screensaver",  "command", "number", "boolean", "xscreensaver-image",
+        "_description", "hgroup",  "vgroup", "select",  "option"};
     for (const Element& element : elements(configText())) {
         bool isKnown = false;
         for (const std::string& name : known)
@@ -92,7 +94,8 @@ TEST(ConfigFile, UsesOnlyElementsThisTestChecks) {
 
 TEST(ConfigFile, EveryCommandItBuildsIsAccepted) {
     const std::vector<std::vector<std::string>> commands = commandsOfTheConfig(configText());
-    ASSERT_GE(commands.size(), 7u) << "the delay, the frame cap and --fps";
+    ASSERT_GE(commands.size(), 18u)
+        << "the nine presets, the two trails, the delay, the frame cap and --fps";
     for (const std::vector<std::string>& command : commands) {
         std::vector<const char*> argv = {"quorvane"};
         std::string shown;
@@ -130,6 +133,59 @@ TEST(ConfigFile, TellsWhereTheFullDialogIs) {
     EXPECT_NE(xml.find("quorvane /c"), std::string::npos);
     const char* argv[] = {"quorvane", "--configure"};
     EXPECT_EQ(scrnsaveParseCommandLine(2, argv).command.mode, ScrnsaveMode::configure);
+}
+
+// The options of the <select id="id"> menu, in order: their arg-set, empty for none.
+std::vector<std::string> menu(const std::string& xml, const std::string& id) {
+    std::vector<std::string> options;
+    bool inside = false;
+    for (const Element& element : elements(xml)) {
+        if (element.name == "select")
+            inside = element.attributes.count("id") && element.attributes.at("id") == id;
+        else if (element.name != "option")
+            inside = false;
+        else if (inside)
+            options.push_back(element.attributes.count("arg-set") ? element.attributes.at("arg-set")
+                                                                  : "");
+    }
+    return options;
+}
+
+TEST(ConfigFile, TheEffectMenuOffersTheStoredSettingsFirstThenTheNinePresets) {
+    const std::vector<std::string> options = menu(configText(), "preset");
+    ASSERT_EQ(options.size(), 10u);
+    EXPECT_EQ(options[0], "") << "the default runs what the settings file holds";
+    std::vector<std::string> names;
+    for (size_t i = 1; i < options.size(); ++i) {
+        const std::vector<std::string> option = words(options[i]);
+        ASSERT_EQ(option.size(), 2u) << options[i];
+        EXPECT_EQ(option[0], "--preset");
+        names.push_back(option[1]);
+        EXPECT_TRUE(option[1] == "Defaults" || builtinPresetId(option[1]) != 0) << option[1];
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Defaults", "Explode1", "Explode2", "Explode3",
+                                               "Explode4", "Wave1", "Wave2", "Wave3", "Wave4"}));
+}
+
+TEST(ConfigFile, TrailsAreStoredOnOrOff) {
+    EXPECT_EQ(menu(configText(), "trails"),
+              (std::vector<std::string>{"", "--trails", "--no-trails"}));
+}
+
+// The settings app shows the description's first paragraph on its main page and takes the
+// last one, "Written by ...; year.", for the credit line.
+TEST(ConfigFile, DescriptionNamesTheDialogFirstAndTheAuthorsLast) {
+    const std::string xml = configText();
+    const size_t begin = xml.find("<_description>");
+    const size_t end = xml.find("</_description>");
+    ASSERT_NE(begin, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    std::string text = xml.substr(begin + 14, end - begin - 14);
+    text = text.substr(text.find_first_not_of(" \n"));
+    const std::string first = text.substr(0, text.find("\n\n"));
+    EXPECT_NE(first.find("quorvane --configure"), std::string::npos) << first;
+    const std::regex credit(R"re(\n\nWritten by [^;\n]+; \d{4}\.\s*$)re");
+    EXPECT_TRUE(std::regex_search(text, credit)) << text;
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 // The saver's desktop options run end to end in a private Xvfb: the frame pacing and the frame
 // rate display change nothing of a frame but the rate's corner, --fps reports once a second,
-// a pause never holds up the end of a run, and --register-xscreensaver edits ~/.xscreensaver.
+// a pause never holds up the end of a run, and --register-xscreensaver edits ~/.xscreensaver,
+// writes one on a fresh account and refuses what is not a regular file.
 #include <gtest/gtest.h>
 
-#include "host/desktop/picture_file.h"
 #include "e2e/saver_process.h"
 #include "e2e/x11_watch.h"
+#include "host/desktop/picture_file.h"
 #include "support/file_bytes.h"
 #include "support/quadrant_desktop.h"
 #include "support/temp_config_home.h"
@@ -14,11 +15,14 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -153,12 +157,38 @@ TEST_F(DesktopCommands, RegisterAddsTheHackOnceAndSaysSo) {
     EXPECT_EQ(readFileBytes(file), after);
 }
 
-TEST_F(DesktopCommands, RegisterWithoutAFileFailsAndSaysWhatToDo) {
+// A fresh account: the new file holds the list of XScreenSaver's installed app-defaults with
+// ours added (the daemon's own reading of it is the XScreenSaver daemon test's).
+TEST_F(DesktopCommands, RegisterWithoutAFileWritesTheSystemListWithOurs) {
+    ASSERT_EQ(access("/etc/X11/app-defaults/XScreenSaver", R_OK), 0)
+        << "XScreenSaver is not installed: run scripts/install-deps.sh test";
     SaverProcess saver({"--register-xscreensaver"}, environment());
     ASSERT_TRUE(saver.waitForExit(RunLimit));
-    EXPECT_EQ(saver.exitCode(), 1);
-    EXPECT_NE(saver.errorOutput().find("xscreensaver-settings"), std::string::npos);
-    EXPECT_NE(access((home + "/.xscreensaver").c_str(), F_OK), 0);
+    EXPECT_EQ(saver.exitCode(), 0) << saver.errorOutput();
+    const std::string written = readFileBytes(home + "/.xscreensaver");
+    EXPECT_NE(written.find("\nprograms:"), std::string::npos) << written;
+    EXPECT_NE(written.find("maze --root"), std::string::npos) << written;
+    EXPECT_NE(written.find("  GL: \"Quorvane\" quorvane --root"), std::string::npos) << written;
+}
+
+// What cannot be a preferences file ends the command at once with one line and exit status 1.
+TEST_F(DesktopCommands, RegisterRefusesAFifoAndADeviceWithOneLine) {
+    const std::string file = home + "/.xscreensaver";
+    const std::function<int()> makers[] = {
+        [&] { return mkfifo(file.c_str(), 0600); },
+        [&] { return symlink("/dev/zero", file.c_str()); },
+    };
+    for (const auto& make : makers) {
+        std::remove(file.c_str());
+        ASSERT_EQ(make(), 0);
+        SaverProcess saver({"--register-xscreensaver"}, environment());
+        // Hang detection only.
+        ASSERT_TRUE(saver.waitForExit(seconds(20))) << "the command hung on " << file;
+        EXPECT_EQ(saver.exitCode(), 1);
+        const std::string said = saver.errorOutput();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("not a regular file"), std::string::npos) << said;
+    }
 }
 
 } // namespace

@@ -90,14 +90,20 @@ int waitProgram(pid_t child) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Whether a process runs the program at path (its first argument).
+// Whether a process runs the program at path (its first argument, or its executable when a
+// search of PATH found it).
 bool programRunning(const std::string& path) {
     DIR* proc = opendir("/proc");
     bool found = false;
     while (dirent* entry = proc ? readdir(proc) : nullptr) {
-        std::ifstream cmdline(std::string("/proc/") + entry->d_name + "/cmdline");
+        const std::string folder = std::string("/proc/") + entry->d_name;
+        std::ifstream cmdline(folder + "/cmdline");
         std::string first;
-        if (std::getline(cmdline, first, '\0') && first == path) {
+        char executable[4096];
+        const ssize_t length =
+            readlink((folder + "/exe").c_str(), executable, sizeof executable - 1);
+        if ((std::getline(cmdline, first, '\0') && first == path) ||
+            (length > 0 && std::string(executable, static_cast<size_t>(length)) == path)) {
             std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
             std::string pid, name, state;
             stat >> pid >> name >> state;
@@ -123,7 +129,7 @@ class XScreenSaverDaemon : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_EQ(std::system("command -v xscreensaver >/dev/null"), 0)
-            << "the XScreenSaver daemon is missing: run scripts/install-deps.sh";
+            << "the XScreenSaver daemon is missing: run scripts/install-deps.sh test";
         ASSERT_TRUE(showQuadrantPicture(server, ScreenWidth, ScreenHeight));
         // The daemon's user may not reach the build tree: the hack is a copy in its home.
         hack = home + "/quorvane";
@@ -205,6 +211,38 @@ TEST_F(XScreenSaverDaemon, BlanksWithTheHackShowingTheDesktopAndEndsIt) {
         return reddish(screenAt(0.40, 0.42)) && greenish(screenAt(0.60, 0.42));
     })) << "the desktop picture never showed";
 
+    ASSERT_EQ(command("-deactivate"), 0);
+    EXPECT_TRUE(waitFor([&] { return !programRunning(hack); })) << "the hack outlived the blanking";
+}
+
+// A fresh account: no ~/.xscreensaver until --register-xscreensaver writes one. The daemon
+// reads it as the user's own and has the saver in its list, at the place the file gives it:
+// after XScreenSaver's own programs.
+TEST_F(XScreenSaverDaemon, AFreshAccountRegisteredRunsTheHack) {
+    const std::string file = home + "/.xscreensaver";
+    ASSERT_EQ(std::remove(file.c_str()), 0);
+    // The entry names the program as "quorvane": the copy in the home is the one on PATH.
+    environment[3] = "PATH=" + home + ":/usr/bin:/bin";
+    ASSERT_EQ(waitProgram(startProgram({hack, "--register-xscreensaver"}, environment)), 0);
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string written = text.str();
+    const size_t ours = written.find("\"Quorvane\" quorvane --root");
+    ASSERT_NE(ours, std::string::npos) << written;
+    // Entries end with a literal "\n"; ours is the one after all those before it.
+    int position = 1;
+    for (size_t at = written.find("\\n"); at < ours; at = written.find("\\n", at + 2))
+        ++position;
+
+    daemon = startProgram({"xscreensaver", "-no-splash"}, environment);
+    ASSERT_GT(daemon, 0);
+    ASSERT_TRUE(waitFor([&] { return command("-version") == 0; })) << "the daemon did not start";
+    ASSERT_EQ(waitProgram(startProgram(
+                  {"xscreensaver-command", "-select", std::to_string(position)}, environment)),
+              0);
+    ASSERT_TRUE(waitFor([&] { return programRunning(hack); }))
+        << "the daemon did not run entry " << position;
     ASSERT_EQ(command("-deactivate"), 0);
     EXPECT_TRUE(waitFor([&] { return !programRunning(hack); })) << "the hack outlived the blanking";
 }

@@ -17,6 +17,7 @@ set(public_platform_headers
   platform/dialogs/resources.h
   platform/dialogs/control_colours.h
   platform/shell/shellapi.h
+  platform/shell/module_files.h
   platform/scrnsave/scrnsave.h)
 
 function(folder_of path out)

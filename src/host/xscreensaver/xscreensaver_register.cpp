@@ -1,8 +1,10 @@
-// Implements the edit of the programs: list of ~/.xscreensaver. The list is one resource whose
+// Implements the edit of the programs: list of ~/.xscreensaver, and the new file made from
+// XScreenSaver's own list when there is none. The list is one resource whose
 // value runs over backslash-continued lines; its entries end with a literal "\n" and each reads
 // [-] [visual:] ["Name"] command.
 #include "host/xscreensaver/xscreensaver_register.h"
 
+#include "host/xscreensaver/bounded_file_read.h"
 #include "platform/posix/posix_write.h"
 
 #include <cerrno>
@@ -96,23 +98,30 @@ bool listRunsUs(const std::string& value) {
     return false;
 }
 
+// The physical lines, first to last, that hold the programs: resource; false when there is none.
+bool findProgramsList(const std::string& text, const std::vector<Line>& lines, size_t& first,
+                      size_t& last) {
+    for (first = 0; first < lines.size(); ++first) {
+        bool continuation = first > 0 && continues(text, lines[first - 1]);
+        if (!continuation && startsProgramsResource(text, lines[first]))
+            break;
+    }
+    if (first == lines.size())
+        return false;
+    last = first;
+    while (last + 1 < lines.size() && continues(text, lines[last]))
+        ++last;
+    return true;
+}
+
 } // namespace
 
 ProgramsEdit xscreensaverAddProgram(std::string& text) {
     std::vector<Line> lines = physicalLines(text);
-    size_t first = lines.size();
-    for (size_t i = 0; i < lines.size(); ++i) {
-        bool continuation = i > 0 && continues(text, lines[i - 1]);
-        if (!continuation && startsProgramsResource(text, lines[i])) {
-            first = i;
-            break;
-        }
-    }
-    if (first == lines.size())
+    size_t first = 0;
+    size_t last = 0;
+    if (!findProgramsList(text, lines, first, last))
         return ProgramsEdit::NoProgramsList;
-    size_t last = first;
-    while (last + 1 < lines.size() && continues(text, lines[last]))
-        ++last;
 
     // The list's value, its continuations joined, starts after "programs:".
     size_t valueBegin = text.find(':', lines[first].begin) + 1;
@@ -146,48 +155,111 @@ ProgramsEdit xscreensaverAddProgram(std::string& text) {
     return ProgramsEdit::Added;
 }
 
+bool xscreensaverFreshPreferences(const std::string& appDefaults, std::string& text) {
+    std::vector<Line> lines = physicalLines(appDefaults);
+    size_t first = 0;
+    size_t last = 0;
+    if (!findProgramsList(appDefaults, lines, first, last))
+        return false;
+    // The list as the app-defaults spell it, but for the "*" (or other qualifier) before its
+    // name, which the user's file does not use.
+    size_t name = appDefaults.find("programs:", lines[first].begin);
+    size_t end = last + 1 < lines.size() ? lines[last + 1].begin : appDefaults.size();
+    text = std::string("# XScreenSaver Preferences File\n"
+                       "# Written by quorvane --register-xscreensaver: XScreenSaver's own list of\n"
+                       "# programs with quorvane added; every other setting keeps its default.\n"
+                       "\n") +
+           appDefaults.substr(name, end - name);
+    if (text.back() != '\n')
+        text += '\n';
+    return xscreensaverAddProgram(text) != ProgramsEdit::NoProgramsList;
+}
+
 namespace {
 
-bool readWholeFile(const std::string& path, std::string& text) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    char buffer[65536];
-    ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) != 0) {
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            close(fd);
-            return false;
-        }
-        text.append(buffer, static_cast<size_t>(got));
-    }
-    close(fd);
-    return true;
-}
+constexpr const char* settingsAdvice =
+    "; open xscreensaver-settings once so that it writes your preferences, then run this again";
 
 // Writes text beside path and renames it over path: a reader sees the old file or the new one.
 bool replaceFile(const std::string& path, const std::string& text, mode_t mode) {
-    std::string temporary = path + ".quorvane-XXXXXX";
-    std::vector<char> name(temporary.begin(), temporary.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
+    std::string temporary;
+    int fd = posixCreateTemporary(path, 0600, temporary);
     if (fd < 0)
         return false;
-    return posixReplaceFile(fd, name.data(), path, text, mode);
+    return posixReplaceFile(fd, temporary, path, text, mode);
+}
+
+// Writes text as a new file at path, which must not exist: the whole file appears at once (a
+// hard link to a finished temporary file), and one that appeared meanwhile is left alone.
+bool createFile(const std::string& path, const std::string& text) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    std::string temporary;
+    int fd = posixCreateTemporary(path, 0600, temporary);
+    if (fd < 0)
+        return false;
+    bool written = fchmod(fd, 0666 & ~mask) == 0 && posixWriteAll(fd, text) && fsync(fd) == 0;
+    if (close(fd) != 0)
+        written = false;
+    written = written && link(temporary.c_str(), path.c_str()) == 0;
+    const int saved = errno;
+    unlink(temporary.c_str());
+    errno = saved;
+    if (written)
+        posixSyncFolderOf(path);
+    return written;
+}
+
+int registerInNewFile(const std::string& path, const std::string& systemDefaults,
+                      std::string& message) {
+    std::string defaults;
+    std::string problem = "missing";
+    std::string text;
+    if (boundedFileRead(systemDefaults, defaults, problem) != BoundedRead::Read ||
+        !xscreensaverFreshPreferences(defaults, text)) {
+        message = path + " is missing and XScreenSaver's defaults (" + systemDefaults +
+                  ") cannot be read: " + problem + "; is XScreenSaver installed?";
+        return 1;
+    }
+    if (!createFile(path, text)) {
+        message = path + ": cannot write: " + std::strerror(errno);
+        return 1;
+    }
+    message = "wrote " + path + ": XScreenSaver's list of programs with quorvane added";
+    return 0;
 }
 
 } // namespace
 
-int xscreensaverRegisterHack(const std::string& path, std::string& message) {
+int xscreensaverRegisterHack(const std::string& path, std::string& message,
+                             const std::string& systemDefaults) {
     char real[PATH_MAX];
     struct stat info {};
+    if (!realpath(path.c_str(), real)) {
+        if (errno != ENOENT) {
+            message = path + ": " + std::strerror(errno) + settingsAdvice;
+            return 1;
+        }
+        if (lstat(path.c_str(), &info) == 0) {
+            message = path + " is a link to a missing file; nothing changed";
+            return 1;
+        }
+        return registerInNewFile(path, systemDefaults, message);
+    }
     std::string text;
-    if (!realpath(path.c_str(), real) || stat(real, &info) != 0 || !readWholeFile(real, text)) {
-        message = path + ": " + std::strerror(errno) +
-                  "; open xscreensaver-settings once so that it writes your preferences, "
-                  "then run this again";
+    std::string problem;
+    switch (boundedFileRead(real, text, problem)) {
+    case BoundedRead::Read:
+        break;
+    case BoundedRead::Missing:
+        message = path + ": " + std::strerror(ENOENT) + settingsAdvice;
+        return 1;
+    case BoundedRead::Refused:
+        message = path + ": " + problem + "; nothing changed";
+        return 1;
+    }
+    if (stat(real, &info) != 0) {
+        message = path + ": " + std::strerror(errno);
         return 1;
     }
     switch (xscreensaverAddProgram(text)) {

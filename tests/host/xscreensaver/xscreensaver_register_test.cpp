@@ -1,6 +1,7 @@
 // Adding the saver to ~/.xscreensaver's programs: list: only the list's end changes, a second
 // run changes nothing, an entry already there (even disabled) is respected, and the file is
-// replaced whole with its permissions.
+// replaced whole with its permissions; a missing file is made from XScreenSaver's own list, and
+// what is not a regular file is refused without being read.
 #include "host/xscreensaver/xscreensaver_register.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
@@ -9,6 +10,8 @@
 
 #include <dirent.h>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -132,9 +135,24 @@ TEST(ProgramsList, AContinuedValueThatMentionsProgramsIsNotTheList) {
     EXPECT_EQ(text, "textLiteral: a \\\nprograms: here\nprograms: maze\\n\\\n" + ourLine);
 }
 
+// The shape of XScreenSaver's app-defaults file around its list: other resources with their
+// "*", comments, and the list itself.
+const std::string appDefaults = "! XScreenSaver\n"
+                                "*timeout:\t\t0:10:00\n"
+                                "*grabDesktopImages:\tFalse\n"
+                                "*programs:\t\t\t\t\t\t\t\t      \\\n"
+                                "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+                                "- GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\n"
+                                "\n"
+                                "!====\n"
+                                "*hacks.maze.name:\tMaze\n";
+
 class RegisterFile : public ::testing::Test {
   protected:
-    void SetUp() override { path = folder + "/.xscreensaver"; }
+    void SetUp() override {
+        path = folder + "/.xscreensaver";
+        std::ofstream(defaults) << appDefaults;
+    }
     std::string read(const std::string& file) const { return readFileBytes(file); }
     int entries() const {
         int count = 0;
@@ -147,6 +165,8 @@ class RegisterFile : public ::testing::Test {
     TempFolder temp{"quorvane-register"};
     const std::string folder = temp.path();
     std::string path;
+    TempFolder system{"quorvane-app-defaults"};
+    const std::string defaults = system.path() + "/XScreenSaver";
     std::string message;
 };
 
@@ -177,15 +197,102 @@ TEST_F(RegisterFile, ASymbolicLinkStaysOneAndItsTargetIsEdited) {
     EXPECT_NE(read(real).find(ourLine), std::string::npos);
 }
 
-TEST_F(RegisterFile, MissingFileOrListFailsWithAMessageAndWritesNothing) {
-    EXPECT_NE(xscreensaverRegisterHack(path, message), 0);
-    EXPECT_NE(message.find("xscreensaver-settings"), std::string::npos) << message;
-    EXPECT_EQ(entries(), 0);
-
+TEST_F(RegisterFile, FileWithoutAListFailsWithAMessageAndWritesNothing) {
     std::ofstream(path) << "timeout: 0:10:00\n";
-    EXPECT_NE(xscreensaverRegisterHack(path, message), 0);
+    EXPECT_NE(xscreensaverRegisterHack(path, message, defaults), 0);
     EXPECT_NE(message.find("programs:"), std::string::npos) << message;
     EXPECT_EQ(read(path), "timeout: 0:10:00\n");
+    EXPECT_EQ(entries(), 1);
 }
+
+// What a fresh account meets: no ~/.xscreensaver. The new file holds XScreenSaver's own list,
+// as its app-defaults spell it, with our entry at its end, and no other setting.
+TEST_F(RegisterFile, MissingFileIsWrittenFromTheSystemList) {
+    EXPECT_EQ(xscreensaverRegisterHack(path, message, defaults), 0) << message;
+    const std::string written = read(path);
+    const std::string list = "programs:\t\t\t\t\t\t\t\t      \\\n"
+                             "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+                             "- GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\\\n" +
+                             ourLine;
+    EXPECT_NE(written.find(list), std::string::npos) << written;
+    std::string resources;
+    std::istringstream lines(written);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line[0] != '#' && line.find(':') != std::string::npos &&
+            line[0] != '\t' && line[0] != '-' && line[0] != ' ')
+            resources += line.substr(0, line.find(':')) + ";";
+    }
+    EXPECT_EQ(resources, "programs;") << written;
+    EXPECT_EQ(entries(), 1);
+
+    std::string again;
+    EXPECT_EQ(xscreensaverRegisterHack(path, again, defaults), 0) << again;
+    EXPECT_EQ(read(path), written);
+}
+
+TEST_F(RegisterFile, MissingFileWithoutSystemDefaultsFailsAndWritesNothing) {
+    EXPECT_NE(xscreensaverRegisterHack(path, message, folder + "/no-such-defaults"), 0);
+    EXPECT_NE(message.find("XScreenSaver"), std::string::npos) << message;
+    EXPECT_EQ(entries(), 0);
+}
+
+TEST_F(RegisterFile, ADanglingLinkIsNotReplaced) {
+    ASSERT_EQ(symlink((folder + "/gone").c_str(), path.c_str()), 0);
+    EXPECT_NE(xscreensaverRegisterHack(path, message, defaults), 0);
+    EXPECT_NE(message.find("link to a missing file"), std::string::npos) << message;
+    struct stat info {};
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(entries(), 1);
+}
+
+// What is not a regular file of a sensible size is refused at once, with one line, unread.
+struct Unreadable {
+    const char* name;
+    std::function<bool(const std::string& path)> make;
+    const char* why; // what the line says
+};
+
+void PrintTo(const Unreadable& kind, std::ostream* out) {
+    *out << kind.name;
+}
+
+class RefusedFiles : public RegisterFile, public ::testing::WithParamInterface<Unreadable> {};
+
+TEST_P(RefusedFiles, FailWithOneLineAndStayAsTheyAre) {
+    ASSERT_TRUE(GetParam().make(path));
+    struct stat before {};
+    ASSERT_EQ(lstat(path.c_str(), &before), 0);
+    // Hang detection only: a reader stuck on the FIFO or the device ends the test process.
+    alarm(20);
+    EXPECT_EQ(xscreensaverRegisterHack(path, message, defaults), 1);
+    alarm(0);
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    EXPECT_NE(message.find(GetParam().why), std::string::npos) << message;
+    EXPECT_NE(message.find(path), std::string::npos) << message;
+    struct stat after {};
+    ASSERT_EQ(lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtime, before.st_mtime);
+    EXPECT_EQ(entries(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RefusedFiles,
+    ::testing::Values(
+        Unreadable{"Fifo", [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; },
+                   "not a regular file"},
+        Unreadable{"LinkToDevZero",
+                   [](const std::string& path) { return symlink("/dev/zero", path.c_str()) == 0; },
+                   "not a regular file"},
+        Unreadable{"Folder", [](const std::string& path) { return mkdir(path.c_str(), 0700) == 0; },
+                   "not a regular file"},
+        Unreadable{"HugeFile",
+                   [](const std::string& path) {
+                       std::ofstream(path) << "programs: maze\\n\n";
+                       return truncate(path.c_str(), (4 << 20) + 1) == 0;
+                   },
+                   "4 MiB"}),
+    [](const ::testing::TestParamInfo<Unreadable>& kind) { return std::string(kind.param.name); });
 
 } // namespace
