@@ -3,9 +3,9 @@
 // a pause never holds up the end of a run, and --register-xscreensaver edits ~/.xscreensaver.
 #include <gtest/gtest.h>
 
-#include "host/desktop/picture_file.h"
 #include "e2e/saver_process.h"
 #include "e2e/x11_watch.h"
+#include "host/desktop/picture_file.h"
 #include "support/file_bytes.h"
 #include "support/quadrant_desktop.h"
 #include "support/temp_config_home.h"
@@ -101,7 +101,7 @@ TEST_F(DesktopCommands, TheRateIsDrawnInItsCornerAndNowhereElse) {
 TEST_F(DesktopCommands, TheRateIsPrintedEachSecondAndKeepsToTheCap) {
     constexpr int Cap = 20;
     // 40 frames at 20 a second last two seconds at least, whatever the machine.
-    SaverProcess saver({"/s", "--fps", "--max-fps", std::to_string(Cap), "--frames", "40"},
+    SaverProcess saver({"/s", "--fps-log", "--max-fps", std::to_string(Cap), "--frames", "40"},
                        environment());
     ASSERT_TRUE(saver.waitForExit(RunLimit));
     EXPECT_EQ(saver.exitCode(), 0);

@@ -9,6 +9,7 @@
 #include "host/xscreensaver/xscreensaver_prefs.h"
 #include "host/xscreensaver/xscreensaver_register.h"
 #include "platform/scrnsave/command_line.h"
+#include "platform/scrnsave/quoted_text.h"
 #include "platform/scrnsave/run_options.h"
 #include "platform/scrnsave/saver_run.h"
 
@@ -27,18 +28,28 @@ bool writeScreenshot(const std::string& path) {
     if (path.empty())
         return true;
     if (runFrames.framesShown == 0) {
-        std::fprintf(stderr, "quorvane: no frame was drawn, so %s was not written\n", path.c_str());
+        std::fprintf(stderr, "quorvane: no frame was drawn, so %s was not written\n",
+                     scrnsaveQuoted(path).c_str());
         return false;
     }
     if (!pngWriteFrame(path, runFrames.frameWidth, runFrames.frameHeight, runFrames.lastFrame)) {
-        std::fprintf(stderr, "quorvane: cannot write the screenshot %s\n", path.c_str());
+        std::fprintf(stderr, "quorvane: cannot write the screenshot %s\n",
+                     scrnsaveQuoted(path).c_str());
         return false;
     }
     return true;
 }
 
+// Under XScreenSaver a run without pacing of its own is capped, so that it costs no more CPU
+// than the hacks beside it; the other runs draw frames back to back.
+RunOptions withHostPacing(RunOptions options) {
+    if ((options.hostWindowId != 0 || options.root) && !options.pacingGiven)
+        options.pacing.delayMicroseconds = runHostedDelayMicroseconds;
+    return options;
+}
+
 int runSaver(const ScrnsaveCommand& command) {
-    setRunOptions(command.run);
+    setRunOptions(withHostPacing(command.run));
     runFramesReset();
     framePacingStart(runOptions().pacing);
     const int status = scrnsaveRunSaver(command);
@@ -82,6 +93,7 @@ int main(int argc, char** argv) {
         return 0;
     case ScrnsaveMode::fullScreen:
     case ScrnsaveMode::preview:
+    case ScrnsaveMode::windowed:
         return runSaver(command);
     case ScrnsaveMode::configure:
         break;
