@@ -48,9 +48,6 @@ bool x11EventEndsRun(const XEvent& event, const X11SaverWindow& saver, PointerSt
         return event.type == DestroyNotify && event.xdestroywindow.window == saver.window;
     if (saver.windowed)
         return x11WindowedEventEndsRun(event, saver);
-    // Until the saver holds the input, input that reaches it is not the user's to end the run.
-    if (!saver.keyboardGrabbed || !saver.pointerGrabbed)
-        return false;
     switch (event.type) {
     case KeyPress:
     case ButtonPress:

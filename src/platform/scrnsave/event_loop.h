@@ -5,8 +5,8 @@
 
 #include <functional>
 
-// Full screen, a key, a button or pointer motion of more than a few pixels ends the run, once
-// the saver holds the input (it keeps trying to take it until then); in a window of its own
+// Full screen, a key, a button or pointer motion of more than a few pixels ends the run (while
+// another client holds the input, the loop keeps trying to take it, so that input can); in a window of its own
 // (--window) Esc, q or the window manager's close does; in a hosted window only the window's
 // destruction does. A signal or the frame limit (bytes on the wake pipe) ends any. A window of
 // the saver's own or a hosted one that changes size calls resized with the new size.
