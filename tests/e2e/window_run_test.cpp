@@ -260,6 +260,28 @@ TEST_F(WindowRun, EndsOnEscQCloseAndSignalsButNoOtherInput) {
     }
 }
 
+TEST(WindowRunSmallScreen, TheWindowTakesTheScreenWhenTheScreenIsSmaller) {
+    constexpr int kSmallWidth = 1000;
+    constexpr int kSmallHeight = 600;
+    XvfbServer server(kSmallWidth, kSmallHeight);
+    ASSERT_TRUE(server.started());
+    TempConfigHome config;
+    Display* display = XOpenDisplay(server.display().c_str());
+    ASSERT_NE(display, nullptr);
+    SaverProcess saver({"--window"}, {{"DISPLAY", server.display()},
+                                      {"XDG_CONFIG_HOME", config.path()},
+                                      {"XSCREENSAVER_WINDOW", std::nullopt}});
+    const Window window = waitForSaverWindow(display, kHangLimit);
+    ASSERT_NE(window, 0u) << saver.errorOutput();
+    XWindowAttributes attributes{};
+    ASSERT_NE(XGetWindowAttributes(display, window, &attributes), 0);
+    EXPECT_EQ(attributes.width, kSmallWidth);
+    EXPECT_EQ(attributes.height, kSmallHeight);
+    saver.signal(SIGTERM);
+    EXPECT_TRUE(saver.waitForExit(kHangLimit));
+    XCloseDisplay(display);
+}
+
 // A white window of the test's own in the bottom-right corner, inside the desktop's white
 // quadrant, so that the desktop's picture is the same with or without it.
 Window openHostWindow(Display* display, int width, int height) {
