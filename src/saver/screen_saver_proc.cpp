@@ -1,7 +1,8 @@
 // The saver window's procedure and the hook for the configuration dialog.
 //
 // A run, from the library's WM_CREATE to its WM_DESTROY:
-//   WM_CREATE (window's thread): load the Settings, snapshot the desktop into ScreenImage, raise
+//   WM_CREATE (window's thread): load the Settings (and put the run's own over them), snapshot the
+//   desktop into ScreenImage, raise
 //     renderRunning, start the RenderThread with the window, give it the priority of Priority.
 //   RenderThread: take the window's device context, choose its pixel format, make a context
 //     current and set the viewport, set up the scene, make ScreenTexture from ScreenImage; then
@@ -25,6 +26,7 @@ HANDLE renderThread = nullptr;
 
 void startRun(HWND window) {
     loadSettings();
+    scrnsaveApplyRunSettings();
     captureDesktop();
     renderRunning.store(true);
     renderState.store(RenderState::starting);

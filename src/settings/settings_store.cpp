@@ -23,12 +23,19 @@ struct LoadedSettings {
     bool loaded = false;
     SettingsRecord record = {};
     std::array<std::optional<std::uint32_t>, settingCount> stored = {};
+    // Settings holds values of this run only: the write-back writes record instead.
+    bool runOnly = false;
 };
 
 LoadedSettings loadedSettings;
 
+// What a save writes: the Settings record, or for a run with values of its own what was loaded.
+const SettingsRecord& savedRecord() {
+    return loadedSettings.runOnly ? loadedSettings.record : Settings;
+}
+
 bool changedSinceLoad(const SettingField& field) {
-    return readSettingBits(Settings, field) != readSettingBits(loadedSettings.record, field);
+    return readSettingBits(savedRecord(), field) != readSettingBits(loadedSettings.record, field);
 }
 
 bool keepsTheOthersChange(HKEY key, std::size_t index) {
@@ -50,7 +57,7 @@ void save(SaveRule rule) {
     for (std::size_t i = 0; i < settingCount; ++i) {
         if (rule == SaveRule::keepOthersChanges && keepsTheOthersChange(key, i))
             continue;
-        written[i] = encodeSetting(Settings, settingFields[i]);
+        written[i] = encodeSetting(savedRecord(), settingFields[i]);
         setStoreBits(key, settingFields[i].name, *written[i]);
     }
     if (RegCloseKey(key) != ERROR_SUCCESS)
@@ -61,7 +68,7 @@ void save(SaveRule rule) {
             continue;
         const SettingField& field = settingFields[i];
         loadedSettings.stored[i] = *written[i];
-        writeSettingBits(loadedSettings.record, field, readSettingBits(Settings, field));
+        writeSettingBits(loadedSettings.record, field, readSettingBits(savedRecord(), field));
     }
 }
 } // namespace
@@ -81,6 +88,10 @@ void loadSettings() {
         RegCloseKey(key);
     }
     loadedSettings.record = Settings;
+}
+
+void keepSettingsForThisRun() {
+    loadedSettings.runOnly = loadedSettings.loaded;
 }
 
 void saveSettings() {

@@ -4,6 +4,10 @@
 // Puts the defaults into Settings, then every value that the store holds.
 void loadSettings();
 
+// After loadSettings, once Settings holds values given for this run only: the saves until the
+// next load write what the load left, as if those values had never been set.
+void keepSettingsForThisRun();
+
 // Writes the Settings record to the store, leaving alone each setting that this process did not
 // change and that another process saved since this one's load: a saver run's write-back.
 void saveSettings();

@@ -105,7 +105,7 @@ TEST_F(DesktopCommands, TheRateIsDrawnInItsCornerAndNowhereElse) {
 TEST_F(DesktopCommands, TheRateIsPrintedEachSecondAndKeepsToTheCap) {
     constexpr int Cap = 20;
     // 40 frames at 20 a second last two seconds at least, whatever the machine.
-    SaverProcess saver({"/s", "--fps", "--max-fps", std::to_string(Cap), "--frames", "40"},
+    SaverProcess saver({"/s", "--fps-log", "--max-fps", std::to_string(Cap), "--frames", "40"},
                        environment());
     ASSERT_TRUE(saver.waitForExit(RunLimit));
     EXPECT_EQ(saver.exitCode(), 0);

@@ -3,9 +3,9 @@
 // what a command line that cannot be served gets.
 #include <gtest/gtest.h>
 
-#include "host/desktop/picture_file.h"
 #include "e2e/saver_process.h"
 #include "e2e/x11_watch.h"
+#include "host/desktop/picture_file.h"
 #include "support/temp_folder.h"
 #include "support/xvfb_server.h"
 

@@ -4,8 +4,8 @@
 // whether the desktop may be shown; a run of the saver's own always shows the screen.
 #include <gtest/gtest.h>
 
-#include "host/desktop/picture_file.h"
 #include "e2e/saver_process.h"
+#include "host/desktop/picture_file.h"
 #include "support/quadrant_desktop.h"
 #include "support/root_picture.h"
 #include "support/temp_config_home.h"

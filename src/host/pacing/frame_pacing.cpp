@@ -54,7 +54,8 @@ void countFrame(Clock::time_point now) {
     pacing.shownRate = static_cast<double>(pacing.framesInInterval) / seconds;
     if (elapsed < RateInterval)
         return;
-    std::fprintf(stderr, "quorvane: %.1f fps\n", pacing.shownRate);
+    if (pacing.options.logFramesPerSecond)
+        std::fprintf(stderr, "quorvane: %.1f fps\n", pacing.shownRate);
     pacing.intervalStart = now;
     pacing.framesInInterval = 0;
 }
@@ -81,7 +82,7 @@ void framePacingBeforeSwap() {
 void framePacingAfterSwap() {
     FramePacing& pacing = framePacing;
     const RunPacing& options = pacing.options;
-    if (options.showFramesPerSecond)
+    if (options.showFramesPerSecond || options.logFramesPerSecond)
         countFrame(Clock::now());
     if (options.delayMicroseconds > 0)
         sleepUntil(Clock::now() + std::chrono::microseconds(options.delayMicroseconds));

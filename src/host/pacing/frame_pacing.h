@@ -1,7 +1,8 @@
 // Frame pacing and the frame-rate display, all off unless asked for on the command line:
 // --delay (a sleep after each frame, as XScreenSaver's hacks have), --max-fps (a cap on the
-// frame rate) and --fps (the rate drawn in a corner and printed to stderr once a second). They
-// act at the buffer swap, so the effects' frames are the same with or without them.
+// frame rate), --fps (the rate drawn in a corner) and --fps-log (the rate printed to stderr once
+// a second, for measurements). They act at the buffer swap, so the effects' frames are the same
+// with or without them.
 #pragma once
 
 #include "platform/scrnsave/run_options.h"
@@ -16,7 +17,7 @@ void framePacingStart(const RunPacing& options);
 void framePacingBeforeSwap();
 
 // On the drawing thread just after the swap: counts the frame, prints the rate once a second
-// when it is shown, then sleeps as the options say.
+// for --fps-log, then sleeps as the options say.
 void framePacingAfterSwap();
 
 // From any thread when the run ends: cuts short a sleep in progress and every later one, so

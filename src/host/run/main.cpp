@@ -33,8 +33,16 @@ bool writeScreenshot(const std::string& path) {
     return failure.empty();
 }
 
+// Under XScreenSaver a run without pacing of its own is capped, so that it costs no more CPU
+// than the hacks beside it; the other runs draw frames back to back.
+RunOptions withHostPacing(RunOptions options) {
+    if ((options.hostWindowId != 0 || options.root) && !options.pacingGiven)
+        options.pacing.delayMicroseconds = runHostedDelayMicroseconds;
+    return options;
+}
+
 int runSaver(const ScrnsaveCommand& command) {
-    setRunOptions(command.run);
+    setRunOptions(withHostPacing(command.run));
     runFramesReset();
     framePacingStart(runOptions().pacing);
     const int status = scrnsaveRunSaver(command);
@@ -78,6 +86,7 @@ int main(int argc, char** argv) {
         return 0;
     case ScrnsaveMode::fullScreen:
     case ScrnsaveMode::preview:
+    case ScrnsaveMode::windowed:
         return runSaver(command);
     case ScrnsaveMode::configure:
         break;

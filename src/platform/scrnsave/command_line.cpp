@@ -2,6 +2,9 @@
 // is not one of them is read as a screen-saver letter.
 #include "platform/scrnsave/command_line.h"
 
+#include "platform/scrnsave/quoted_text.h"
+#include "platform/scrnsave/setting_options.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -37,7 +40,7 @@ bool scrnsaveParseCount(const char* text, unsigned long maximum, unsigned long* 
 
 bool applyWindowId(ScrnsaveCommand& command, const char* value, std::string& error) {
     if (!scrnsaveParseWindowId(value, &command.run.hostWindowId)) {
-        error = std::string("--window-id needs an X window id, not \"") + value + "\"";
+        error = std::string("--window-id needs an X window id, not ") + scrnsaveQuoted(value);
         return false;
     }
     return true;
@@ -50,9 +53,10 @@ bool applyRoot(ScrnsaveCommand& command, const char*, std::string&) {
 
 bool applyFrames(ScrnsaveCommand& command, const char* value, std::string& error) {
     if (!scrnsaveParseCount(value, kMaxFrameLimit, &command.run.frameLimit)) {
-        error = std::string("--frames needs a whole number from 1, not \"") + value + "\"";
+        error = std::string("--frames needs a whole number from 1, not ") + scrnsaveQuoted(value);
         return false;
     }
+    command.runOptionGiven = true;
     return true;
 }
 
@@ -60,11 +64,12 @@ bool applySeed(ScrnsaveCommand& command, const char* value, std::string& error) 
     unsigned long seed = 0;
     if (!scrnsaveParseAmount(value, kMaxSeed, &seed)) {
         error = std::string("--seed needs a whole number from 0 to ") + std::to_string(kMaxSeed) +
-                ", not \"" + value + "\"";
+                ", not " + scrnsaveQuoted(value);
         return false;
     }
     command.run.seeded = true;
     command.run.seed = static_cast<std::uint32_t>(seed);
+    command.runOptionGiven = true;
     return true;
 }
 
@@ -74,6 +79,7 @@ bool applyScreenshot(ScrnsaveCommand& command, const char* value, std::string& e
         return false;
     }
     command.run.screenshotPath = value;
+    command.runOptionGiven = true;
     return true;
 }
 
@@ -81,9 +87,11 @@ bool applyDelay(ScrnsaveCommand& command, const char* value, std::string& error)
     if (!scrnsaveParseAmount(value, runMaxDelayMicroseconds,
                              &command.run.pacing.delayMicroseconds)) {
         error = std::string("--delay needs microseconds from 0 to ") +
-                std::to_string(runMaxDelayMicroseconds) + ", not \"" + value + "\"";
+                std::to_string(runMaxDelayMicroseconds) + ", not " + scrnsaveQuoted(value);
         return false;
     }
+    command.run.pacingGiven = true;
+    command.runOptionGiven = true;
     return true;
 }
 
@@ -91,14 +99,23 @@ bool applyMaxFps(ScrnsaveCommand& command, const char* value, std::string& error
     if (!scrnsaveParseAmount(value, runMaxFramesPerSecond,
                              &command.run.pacing.maxFramesPerSecond)) {
         error = std::string("--max-fps needs a whole number from 0 (no cap) to ") +
-                std::to_string(runMaxFramesPerSecond) + ", not \"" + value + "\"";
+                std::to_string(runMaxFramesPerSecond) + ", not " + scrnsaveQuoted(value);
         return false;
     }
+    command.run.pacingGiven = true;
+    command.runOptionGiven = true;
     return true;
 }
 
 bool applyFps(ScrnsaveCommand& command, const char*, std::string&) {
     command.run.pacing.showFramesPerSecond = true;
+    command.runOptionGiven = true;
+    return true;
+}
+
+bool applyFpsLog(ScrnsaveCommand& command, const char*, std::string&) {
+    command.run.pacing.logFramesPerSecond = true;
+    command.runOptionGiven = true;
     return true;
 }
 
@@ -107,7 +124,19 @@ bool printsAndExits(const ScrnsaveCommand& command) {
     return command.mode == ScrnsaveMode::help || command.mode == ScrnsaveMode::version;
 }
 
+bool applyWindow(ScrnsaveCommand& command, const char*, std::string& error) {
+    if (command.modeGiven) {
+        error = "more than one of /s, /p, /l, /c, /a and --window";
+        return false;
+    }
+    command.modeGiven = true;
+    if (!printsAndExits(command))
+        command.mode = ScrnsaveMode::windowed;
+    return true;
+}
+
 bool applyConfigure(ScrnsaveCommand& command, const char*, std::string&) {
+    command.modeGiven = true;
     if (!printsAndExits(command))
         command.mode = ScrnsaveMode::configure;
     return true;
@@ -142,8 +171,13 @@ const ScrnsaveOption scrnsaveOptions[] = {
      applySeed},
     {"delay", "USEC", "sleep USEC microseconds after each frame", applyDelay},
     {"max-fps", "N", "draw at most N frames a second (0: no cap)", applyMaxFps},
-    {"fps", nullptr, "show the frame rate in a corner and print it to stderr each second",
-     applyFps},
+    {"window", nullptr,
+     "run in a window of its own; Esc, q or closing the window ends it (also any run option "
+     "without a mode)",
+     applyWindow},
+    {"fps", nullptr, "show the frame rate in a corner", applyFps},
+    {"fps-log", nullptr, "print the frame rate to stderr once a second, for measurements",
+     applyFpsLog},
     {"configure", nullptr, "open the configuration dialog, as /c does", applyConfigure},
     {"register-xscreensaver", nullptr, "add quorvane to the programs: list of ~/.xscreensaver",
      applyRegister},
@@ -167,17 +201,48 @@ struct ArgumentCursor {
     const char* peek() const { return next < argc ? argv[next] : nullptr; }
 };
 
-// Returns 1 when argument was a long option of the table (applied), 0 when it is none, -1 on
-// an error.
+// The option's name without its dashes and any "=value"; -h is --help.
+std::string longOptionName(const char* nameStart, const char* equals) {
+    const std::string name = equals != nullptr ? std::string(nameStart, equals) : nameStart;
+    return name == "h" ? "help" : name;
+}
+
+// A setting's option or --preset: 1 when read into the command, 0 when argument names none.
+int readSettingOption(const std::string& name, const char* equals, ArgumentCursor& cursor,
+                      ScrnsaveParse& parse) {
+    const int values = scrnsaveSettingOptionValues(name);
+    if (values < 0)
+        return 0;
+    const char* value = nullptr;
+    RunSetting setting;
+    if (values > 0) {
+        value = equals != nullptr ? equals + 1 : cursor.take();
+        if (value == nullptr) {
+            parse.error = "--" + name + " needs a value";
+            return -1;
+        }
+    } else if (equals != nullptr) {
+        parse.error = "--" + name + " takes no value";
+        return -1;
+    }
+    if (!scrnsaveReadSettingOption(name, value, &setting, &parse.error))
+        return -1;
+    parse.command.run.settings.push_back(setting);
+    parse.command.runOptionGiven = true;
+    return 1;
+}
+
+// Returns 1 when argument was a long option of the table or a setting's option (applied), 0
+// when it is none, -1 on an error.
 int readLongOption(const char* argument, ArgumentCursor& cursor, ScrnsaveParse& parse) {
     if (argument[0] != '-')
         return 0;
     const char* nameStart = argument + (argument[1] == '-' ? 2 : 1);
     const char* equals = std::strchr(nameStart, '=');
-    const std::string name = equals != nullptr ? std::string(nameStart, equals) : nameStart;
+    const std::string name = longOptionName(nameStart, equals);
     const ScrnsaveOption* option = findOption(name);
     if (option == nullptr)
-        return 0;
+        return readSettingOption(name, equals, cursor, parse);
     const char* value = nullptr;
     if (option->valueName != nullptr) {
         value = equals != nullptr ? equals + 1 : cursor.take();
@@ -192,24 +257,24 @@ int readLongOption(const char* argument, ArgumentCursor& cursor, ScrnsaveParse& 
     return option->apply(parse.command, value, parse.error) ? 1 : -1;
 }
 
-bool readLetter(const char* argument, ArgumentCursor& cursor, bool& letterSeen,
-                ScrnsaveParse& parse) {
+bool readLetter(const char* argument, ArgumentCursor& cursor, ScrnsaveParse& parse) {
     const char* text = argument;
     while (*text == ' ' || *text == '\t' || *text == '-' || *text == '/')
         ++text;
     const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(*text)));
     const char* rest = *text != '\0' ? text + 1 : text;
     ScrnsaveCommand& command = parse.command;
-    const std::string unknown = std::string("unknown argument \"") + argument + "\"";
+    const std::string unknown = std::string("unknown argument ") + scrnsaveQuoted(argument);
     if (letter == '\0' || std::strchr("splca", letter) == nullptr) {
         parse.error = unknown;
         return false;
     }
-    if (letterSeen) {
-        parse.error = std::string("more than one of /s, /p, /l, /c and /a: \"") + argument + "\"";
+    if (command.modeGiven) {
+        parse.error =
+            "more than one of /s, /p, /l, /c, /a and --window: " + scrnsaveQuoted(argument);
         return false;
     }
-    letterSeen = true;
+    command.modeGiven = true;
     while (*rest == ' ' || *rest == ':')
         ++rest;
     switch (letter) {
@@ -236,10 +301,15 @@ bool readLetter(const char* argument, ArgumentCursor& cursor, bool& letterSeen,
         }
         return true;
     default: {
+        // The window id that may follow is read and not used.
         command.mode = ScrnsaveMode::passwordChange;
         unsigned long ignored = 0;
-        if (*rest == '\0' && cursor.peek() != nullptr &&
-            scrnsaveParseWindowId(cursor.peek(), &ignored))
+        if (*rest != '\0') {
+            if (!scrnsaveParseWindowId(rest, &ignored))
+                parse.error = unknown;
+            return parse.error.empty();
+        }
+        if (cursor.peek() != nullptr && scrnsaveParseWindowId(cursor.peek(), &ignored))
             cursor.take();
         return true;
     }
@@ -267,27 +337,31 @@ bool scrnsaveParseWindowId(const char* text, unsigned long* windowId) {
 ScrnsaveParse scrnsaveParseCommandLine(int argc, const char* const* argv) {
     ScrnsaveParse parse;
     ArgumentCursor cursor{argc, argv, 1};
-    bool letterSeen = false;
     while (const char* argument = cursor.take()) {
         const int option = readLongOption(argument, cursor, parse);
         if (option < 0)
             return parse;
-        if (option == 0 && !readLetter(argument, cursor, letterSeen, parse))
+        if (option == 0 && !readLetter(argument, cursor, parse))
             return parse;
     }
+    ScrnsaveCommand& command = parse.command;
+    if (!command.modeGiven && command.runOptionGiven && command.mode == ScrnsaveMode::configure &&
+        command.run.hostWindowId == 0 && !command.run.root)
+        command.mode = ScrnsaveMode::windowed;
+    command.run.windowed = command.mode == ScrnsaveMode::windowed;
     parse.ok = true;
     return parse;
 }
 
 std::string scrnsaveUsageLine() {
-    std::string line = "usage: quorvane [/s | /p ID | /c[:ID] | /a]";
+    std::string line = "usage: quorvane [/s | /p ID | /c[:ID] | /a [ID]]";
     for (const ScrnsaveOption& option : scrnsaveOptions) {
         line += std::string(" [--") + option.name;
         if (option.valueName != nullptr)
             line += std::string(" ") + option.valueName;
         line += "]";
     }
-    return line;
+    return line + " [--preset NAME] [--SETTING VALUE]...";
 }
 
 void scrnsavePrintHelp(std::FILE* stream) {
@@ -297,7 +371,8 @@ void scrnsavePrintHelp(std::FILE* stream) {
                  "  /s               run full screen until a key, a button or pointer motion\n"
                  "  /p ID, /l ID     preview run filling the X window ID\n"
                  "  /c[:ID], none    open the configuration dialog (owned by window ID)\n"
-                 "  /a               nothing to do on Linux\n",
+                 "  /a [ID]          nothing to do on Linux\n"
+                 "  -h               as --help\n",
                  scrnsaveUsageLine().c_str());
     for (const ScrnsaveOption& option : scrnsaveOptions) {
         std::string left = std::string("--") + option.name;
@@ -305,4 +380,5 @@ void scrnsavePrintHelp(std::FILE* stream) {
             left += std::string(" ") + option.valueName;
         std::fprintf(stream, "  %-24s %s\n", left.c_str(), option.help);
     }
+    scrnsavePrintSettingOptions(stream);
 }

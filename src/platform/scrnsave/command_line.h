@@ -1,6 +1,8 @@
-// The saver's command line: the screen-saver letters (s, p or l ID, c[:ID], a, in either case,
-// after any blanks, '-' or '/'), XScreenSaver's --window-id and --root, and the options for tests
-// and demos. Options are one table; each entry names its value and how it changes the command.
+// The saver's command line: the screen-saver letters (s, p or l ID, c[:ID], a [ID], in either
+// case, after any blanks, '-' or '/'), XScreenSaver's --window-id, --root and --window, the
+// options for tests and demos, and the effect's settings for one run. Options are one table;
+// each entry names its value and how it changes the command. Run options without a mode start
+// a run in a window of its own, as XScreenSaver's hacks do.
 #pragma once
 
 #include "platform/scrnsave/run_options.h"
@@ -12,6 +14,7 @@ enum class ScrnsaveMode {
     configure,
     fullScreen,
     preview,
+    windowed,
     passwordChange,
     help,
     version,
@@ -22,6 +25,8 @@ struct ScrnsaveCommand {
     ScrnsaveMode mode = ScrnsaveMode::configure;
     unsigned long windowId = 0; // the window of /p, /l; the owner of /c:ID
     RunOptions run;             // the options of a saver run
+    bool modeGiven = false;     // a letter or --window
+    bool runOptionGiven = false;
 };
 
 struct ScrnsaveOption {

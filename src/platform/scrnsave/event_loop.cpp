@@ -1,8 +1,12 @@
 // Implements the event loop with poll on the X connection and the wake pipe, so that a signal
-// or the frame limit ends the run at once, without a timer.
+// or the frame limit ends the run at once. Only a full-screen run that lacks its grabs wakes on
+// a timer, to try them again.
 #include "platform/scrnsave/event_loop.h"
 
 #include "platform/scrnsave/wake_pipe.h"
+
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <cerrno>
 #include <poll.h>
@@ -12,6 +16,26 @@ namespace {
 
 // Pointer motion within this distance of where the pointer was at the start is jitter.
 constexpr int kMotionToleranceSquaredPixels = 5 * 5;
+// How often a full-screen run without its grabs tries them again.
+constexpr int kGrabRetryMilliseconds = 100;
+constexpr int kNoTimeout = -1;
+
+bool x11WindowedEventEndsRun(const XEvent& event, const X11SaverWindow& saver) {
+    switch (event.type) {
+    case KeyPress: {
+        XKeyEvent key = event.xkey;
+        const KeySym symbol = XLookupKeysym(&key, 0);
+        return symbol == XK_Escape || symbol == XK_q;
+    }
+    case ClientMessage:
+        return event.xclient.format == 32 &&
+               static_cast<Atom>(event.xclient.data.l[0]) == saver.deleteWindow;
+    case DestroyNotify:
+        return event.xdestroywindow.window == saver.window;
+    default:
+        return false;
+    }
+}
 
 struct PointerStart {
     bool known = false;
@@ -22,6 +46,8 @@ struct PointerStart {
 bool x11EventEndsRun(const XEvent& event, const X11SaverWindow& saver, PointerStart& start) {
     if (saver.hosted)
         return event.type == DestroyNotify && event.xdestroywindow.window == saver.window;
+    if (saver.windowed)
+        return x11WindowedEventEndsRun(event, saver);
     switch (event.type) {
     case KeyPress:
     case ButtonPress:
@@ -57,18 +83,29 @@ PointerStart x11PointerNow(Display* display, Window window) {
 
 } // namespace
 
-void x11RunEventLoop(Display* display, const X11SaverWindow& saver) {
+void x11RunEventLoop(Display* display, X11SaverWindow& saver,
+                     const std::function<void(int width, int height)>& resized) {
     PointerStart start = saver.hosted ? PointerStart{} : x11PointerNow(display, saver.window);
     pollfd watched[2] = {{ConnectionNumber(display), POLLIN, 0},
                          {scrnsaveWakePipe.readFd, POLLIN, 0}};
+    const bool fullScreen = !saver.hosted && !saver.windowed;
     for (;;) {
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
+            if (event.type == ConfigureNotify && event.xconfigure.window == saver.window)
+                resized(event.xconfigure.width, event.xconfigure.height);
             if (x11EventEndsRun(event, saver, start))
                 return;
         }
-        if (poll(watched, 2, -1) < 0 && errno != EINTR)
+        const bool grabsMissing = fullScreen && !(saver.keyboardGrabbed && saver.pointerGrabbed);
+        if (grabsMissing && x11TakeSaverGrabs(display, saver)) {
+            // Motion is measured from where the pointer is once the saver holds it.
+            start = x11PointerNow(display, saver.window);
+            continue;
+        }
+        const int timeout = grabsMissing ? kGrabRetryMilliseconds : kNoTimeout;
+        if (poll(watched, 2, timeout) < 0 && errno != EINTR)
             return;
         if ((watched[1].revents & POLLIN) != 0) {
             char reason = 0;

@@ -1,6 +1,8 @@
 // What the screen-saver library tells the host during a saver run. The host supplies these.
 #pragma once
 
+#include <string>
+
 // Before WM_CREATE: the X window the run draws into, and whether XScreenSaver handed it over
 // (--window-id, XSCREENSAVER_WINDOW), so that its preferences apply.
 void hostRunWindowOpened(unsigned long window, bool handedOverByXScreenSaver);
@@ -11,3 +13,7 @@ void hostRunEnding();
 
 // After WM_DESTROY: the run has no window any more.
 void hostRunWindowClosed();
+
+// At WM_CREATE, after the settings are loaded: sets what the button of the built-in preset
+// named name ("Defaults", "Explode1" … "Wave4") sets.
+void hostApplyPreset(const std::string& name);

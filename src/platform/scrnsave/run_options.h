@@ -5,11 +5,25 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct RunPacing {
     unsigned long delayMicroseconds = 0;  // --delay: 0 for no sleep
     unsigned long maxFramesPerSecond = 0; // --max-fps: 0 for no cap
-    bool showFramesPerSecond = false;     // --fps
+    bool showFramesPerSecond = false;     // --fps: drawn in a corner
+    bool logFramesPerSecond = false;      // --fps-log: a line a second on stderr
+};
+
+// The frame cap of a run that XScreenSaver hosts and that was given no pacing of its own: it
+// keeps the CPU time at or below that of a peer GL hack at its default delay.
+constexpr unsigned long runHostedDelayMicroseconds = 20000;
+
+// A setting given on the command line for this run only: a built-in preset (all the settings
+// its button sets) or one setting, by its place in the settings list.
+struct RunSetting {
+    std::string preset;     // the preset button's name, or empty for one setting
+    std::size_t index = 0;  // of the setting in the settings list
+    std::int64_t value = 0; // the setting's whole-number value
 };
 
 // Largest pacing values the command line accepts.
@@ -17,12 +31,15 @@ constexpr unsigned long runMaxDelayMicroseconds = 10000000; // 10 s
 constexpr unsigned long runMaxFramesPerSecond = 1000;
 
 struct RunOptions {
-    unsigned long hostWindowId = 0; // --window-id: wins over everything else
-    bool root = false;              // --root
-    unsigned long frameLimit = 0;   // --frames: 0 for none
-    std::string screenshotPath;     // --screenshot
-    RunPacing pacing;               // --delay, --max-fps, --fps
-    bool seeded = false;            // --seed: the run's random numbers start from seed
+    unsigned long hostWindowId = 0;   // --window-id: wins over everything else
+    bool root = false;                // --root
+    unsigned long frameLimit = 0;     // --frames: 0 for none
+    std::string screenshotPath;       // --screenshot
+    RunPacing pacing;                 // --delay, --max-fps, --fps, --fps-log
+    bool pacingGiven = false;         // --delay or --max-fps
+    bool windowed = false;            // --window, or run options without a mode
+    std::vector<RunSetting> settings; // --preset and the settings' options, in their order
+    bool seeded = false;              // --seed: the run's random numbers start from seed
     std::uint32_t seed = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/scrnsave/saver_run.h"
 
 #include "platform/scrnsave/event_loop.h"
+#include "platform/scrnsave/quoted_text.h"
 #include "platform/scrnsave/run_hooks.h"
 #include "platform/scrnsave/scrnsave.h"
 #include "platform/scrnsave/wake_pipe.h"
@@ -29,6 +30,21 @@ void scrnsaveFollowParent(pid_t parent) {
         raise(SIGHUP);
 }
 
+// Under a Wayland session without XWayland there is no DISPLAY to name.
+void scrnsaveTellNoDisplay(const char* name) {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((name == nullptr || *name == '\0') && wayland != nullptr && *wayland != '\0') {
+        std::fputs("quorvane: DISPLAY is not set: the saver needs an X server; under Wayland, "
+                   "run it in XWayland\n",
+                   stderr);
+        return;
+    }
+    std::fprintf(stderr,
+                 "quorvane: cannot open the X display %s; is DISPLAY set and the X server "
+                 "running?\n",
+                 scrnsaveQuoted(name != nullptr ? name : "").c_str());
+}
+
 } // namespace
 
 int scrnsaveRunSaver(const ScrnsaveCommand& command) {
@@ -42,10 +58,7 @@ int scrnsaveRunSaver(const ScrnsaveCommand& command) {
     Display* display = x11OpenDisplay(name);
     if (display == nullptr) {
         scrnsaveCloseWakePipe();
-        std::fprintf(stderr,
-                     "quorvane: cannot open the X display \"%s\"; is DISPLAY set and the X "
-                     "server running?\n",
-                     name != nullptr ? name : "");
+        scrnsaveTellNoDisplay(name);
         return kExitFailure;
     }
     X11SaverWindow saver;
@@ -63,7 +76,9 @@ int scrnsaveRunSaver(const ScrnsaveCommand& command) {
     XSync(display, False);
     ScreenSaverProc(window, WM_CREATE, 0, 0);
     x11ShowSaverWindow(display, saver);
-    x11RunEventLoop(display, saver);
+    x11RunEventLoop(display, saver, [window](int width, int height) {
+        glxTargetWindowResized(window, width, height);
+    });
     hostRunEnding();
     ScreenSaverProc(window, WM_DESTROY, 0, 0);
     delete window;

@@ -22,3 +22,8 @@ LRESULT DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 // The seed of the run's random numbers: the number the run was given (--seed), else the
 // calendar time.
 std::uint32_t scrnsaveRunSeed();
+
+// Right after the run's loadSettings: puts the settings the command line gives (--preset and
+// the settings' options) over the loaded ones, for this run only; the write-back at its end
+// still writes what was loaded.
+void scrnsaveApplyRunSettings();

@@ -1,14 +1,19 @@
 // Implements the saver's X windows. The full-screen window is override-redirect (no window
 // manager is needed or asked), covers the whole X screen (all monitors), is black and hides the
-// pointer. A hosted window belongs to its host: the saver only listens for its destruction.
+// pointer. The --window window is an ordinary top-level window titled "Quorvane" that the window
+// manager places, decorates and may resize and close. A hosted window belongs to its host: the
+// saver only listens for its destruction and its size.
 // The real root window is never drawn into: its background is the user's wallpaper.
 #include "platform/scrnsave/x11_saver_window.h"
 
+#include "platform/scrnsave/quoted_text.h"
 #include "platform/x11/x11_error_trap.h"
 #include "platform/x11/x11_geometry.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +23,9 @@ namespace {
 
 constexpr int kGrabAttempts = 20;
 constexpr std::chrono::milliseconds kGrabRetryDelay{10};
+constexpr int kWindowedWidth = 1280;
+constexpr int kWindowedHeight = 720;
+constexpr const char* kTitle = "Quorvane";
 
 // A child of the root carrying __SWM_VROOT, as virtual-root window managers make; 0 when none.
 Window x11FindVirtualRoot(Display* display) {
@@ -63,7 +71,7 @@ bool x11HostWindow(Display* display, const ScrnsaveCommand& command, Window* win
         const char* named = std::getenv("XSCREENSAVER_WINDOW");
         if (named != nullptr && *named != '\0') {
             if (!scrnsaveParseWindowId(named, &id)) {
-                *error = std::string("XSCREENSAVER_WINDOW holds no window id: \"") + named + "\"";
+                *error = "XSCREENSAVER_WINDOW holds no window id: " + scrnsaveQuoted(named);
                 return false;
             }
             *byXScreenSaver = true;
@@ -104,6 +112,35 @@ void x11CreateFullScreen(Display* display, X11SaverWindow* saver) {
     saver->hosted = false;
 }
 
+void x11CreateWindowed(Display* display, X11SaverWindow* saver) {
+    const int screen = DefaultScreen(display);
+    saver->width = std::min(kWindowedWidth, DisplayWidth(display, screen));
+    saver->height = std::min(kWindowedHeight, DisplayHeight(display, screen));
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = BlackPixel(display, screen);
+    attributes.event_mask = KeyPressMask | StructureNotifyMask;
+    saver->window = XCreateWindow(
+        display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(saver->width),
+        static_cast<unsigned>(saver->height), 0, CopyFromParent, InputOutput, CopyFromParent,
+        CWBackPixel | CWEventMask, &attributes);
+    XStoreName(display, saver->window, kTitle);
+    XClassHint classHint{};
+    std::string name = "quorvane";
+    std::string className = kTitle;
+    classHint.res_name = name.data();
+    classHint.res_class = className.data();
+    XSetClassHint(display, saver->window, &classHint);
+    XSizeHints sizeHints{};
+    sizeHints.flags = PSize;
+    sizeHints.width = saver->width;
+    sizeHints.height = saver->height;
+    XSetWMNormalHints(display, saver->window, &sizeHints);
+    saver->deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(display, saver->window, &saver->deleteWindow, 1);
+    saver->hosted = false;
+    saver->windowed = true;
+}
+
 } // namespace
 
 bool x11OpenSaverWindow(Display* display, const ScrnsaveCommand& command, X11SaverWindow* saver,
@@ -112,7 +149,10 @@ bool x11OpenSaverWindow(Display* display, const ScrnsaveCommand& command, X11Sav
     if (!x11HostWindow(display, command, &host, &saver->xscreensaverHost, error))
         return false;
     if (host == 0) {
-        x11CreateFullScreen(display, saver);
+        if (command.run.windowed)
+            x11CreateWindowed(display, saver);
+        else
+            x11CreateFullScreen(display, saver);
         return true;
     }
     if (!x11WindowSize(display, host, &saver->width, &saver->height)) {
@@ -132,22 +172,36 @@ bool x11OpenSaverWindow(Display* display, const ScrnsaveCommand& command, X11Sav
     return true;
 }
 
-void x11ShowSaverWindow(Display* display, const X11SaverWindow& saver) {
+bool x11TakeSaverGrabs(Display* display, X11SaverWindow& saver) {
+    if (!saver.keyboardGrabbed)
+        saver.keyboardGrabbed = XGrabKeyboard(display, saver.window, True, GrabModeAsync,
+                                              GrabModeAsync, CurrentTime) == GrabSuccess;
+    if (!saver.pointerGrabbed)
+        saver.pointerGrabbed =
+            XGrabPointer(display, saver.window, True, ButtonPressMask | PointerMotionMask,
+                         GrabModeAsync, GrabModeAsync, None, saver.blankCursor,
+                         CurrentTime) == GrabSuccess;
+    return saver.keyboardGrabbed && saver.pointerGrabbed;
+}
+
+void x11ShowSaverWindow(Display* display, X11SaverWindow& saver) {
     if (saver.hosted)
         return;
     XMapRaised(display, saver.window);
     XSync(display, False);
+    if (saver.windowed)
+        return;
     // An override-redirect window is viewable at once; the grabs may still meet another client's
-    // grab for a moment, so they are tried a few times.
+    // grab for a moment, so they are tried a few times, and later on by the event loop.
     for (int attempt = 0; attempt < kGrabAttempts; ++attempt) {
-        const int keyboard =
-            XGrabKeyboard(display, saver.window, True, GrabModeAsync, GrabModeAsync, CurrentTime);
-        const int pointer =
-            XGrabPointer(display, saver.window, True, ButtonPressMask | PointerMotionMask,
-                         GrabModeAsync, GrabModeAsync, None, saver.blankCursor, CurrentTime);
-        if (keyboard == GrabSuccess && pointer == GrabSuccess)
+        if (x11TakeSaverGrabs(display, saver))
             break;
         std::this_thread::sleep_for(kGrabRetryDelay);
+    }
+    if (!saver.keyboardGrabbed || !saver.pointerGrabbed) {
+        std::fputs("quorvane: another program holds the keyboard or the pointer; input ends this "
+                   "run only once it lets go\n",
+                   stderr);
     }
     XSync(display, False);
 }
@@ -162,6 +216,7 @@ void x11CloseSaverWindow(Display* display, const X11SaverWindow& saver) {
     XUngrabPointer(display, CurrentTime);
     XUngrabKeyboard(display, CurrentTime);
     XDestroyWindow(display, saver.window);
-    XFreeCursor(display, saver.blankCursor);
+    if (saver.blankCursor != 0)
+        XFreeCursor(display, saver.blankCursor);
     XSync(display, False);
 }

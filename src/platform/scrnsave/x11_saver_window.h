@@ -1,4 +1,5 @@
-// The X window of a run: a full-screen window of the saver's own, or a window handed to it.
+// The X window of a run: a full-screen window of the saver's own, an ordinary window of its own
+// (--window), or a window handed to it.
 #pragma once
 
 #include "platform/scrnsave/command_line.h"
@@ -10,21 +11,32 @@
 struct X11SaverWindow {
     Window window = 0;
     bool hosted = false;
+    bool windowed = false;         // an ordinary window that the window manager manages
+    Atom deleteWindow = 0;         // WM_DELETE_WINDOW, which closes a windowed run
     bool xscreensaverHost = false; // handed over by XScreenSaver: its preferences apply
     int width = 0;
     int height = 0;
     Cursor blankCursor = 0;
+    // The full-screen window's hold on the input; another client's grab can keep it from either.
+    bool keyboardGrabbed = false;
+    bool pointerGrabbed = false;
 };
 
 // Finds the window the command names (--window-id, /p, or for --root XSCREENSAVER_WINDOW and
-// then a virtual root) and watches it for its destruction; otherwise creates the full-screen
-// window, unmapped. False with error set when a named window does not exist.
+// then a virtual root) and watches it for its destruction and its size; otherwise creates the
+// full-screen window or for --window an ordinary one, unmapped. False with error set when a
+// named window does not exist.
 bool x11OpenSaverWindow(Display* display, const ScrnsaveCommand& command, X11SaverWindow* saver,
                         std::string* error);
 
-// Maps and raises a window of the saver's own and takes the keyboard and the pointer; a hosted
-// window is left as it is.
-void x11ShowSaverWindow(Display* display, const X11SaverWindow& saver);
+// Maps and raises a window of the saver's own and, full screen, takes the keyboard and the
+// pointer, saying once on stderr when another client keeps them; a hosted window is left as it
+// is.
+void x11ShowSaverWindow(Display* display, X11SaverWindow& saver);
+
+// Full screen, tries once more to take whichever of the keyboard and the pointer it lacks. True
+// when it holds both.
+bool x11TakeSaverGrabs(Display* display, X11SaverWindow& saver);
 
 // Lets go of the input and destroys a window of the saver's own.
 void x11CloseSaverWindow(Display* display, const X11SaverWindow& saver);

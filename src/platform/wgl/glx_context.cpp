@@ -49,6 +49,29 @@ void glxRefreshDrawableSize(PlatformDeviceContext* deviceContext) {
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
 }
 
+// A window that was resized gets frames of its new size from the next one on: the drawable
+// covering it takes that size and the viewport covers the drawable, as at the context's start.
+// The driver reads the drawable's size anew at the next drawing call, after the resize.
+void glxFollowResize(PlatformDeviceContext* deviceContext) {
+    const std::uint64_t size = deviceContext->resizedTo->exchange(0);
+    if (size == 0)
+        return;
+    const int width = static_cast<int>(size >> 32);
+    const int height = static_cast<int>(size & 0xFFFFFFFFU);
+    if (width == deviceContext->width && height == deviceContext->height)
+        return;
+    {
+        X11ErrorTrap trap(deviceContext->display);
+        XResizeWindow(deviceContext->display, deviceContext->drawable, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+        if (trap.check() != 0)
+            return;
+    }
+    deviceContext->width = width;
+    deviceContext->height = height;
+    glViewport(0, 0, width, height);
+}
+
 } // namespace
 
 HGLRC wglCreateContext(HDC deviceContext) {
@@ -116,6 +139,7 @@ BOOL wglSwapLayerBuffers(HDC deviceContext, UINT planes) {
     hostBeforeSwap(deviceContext->width, deviceContext->height);
     glXSwapBuffers(deviceContext->display, deviceContext->glxWindow);
     hostAfterSwap();
+    glxFollowResize(deviceContext);
     if (deviceContext->targetMayVanish)
         glxRefreshDrawableSize(deviceContext);
     return TRUE;

@@ -42,6 +42,7 @@ HDC GetDC(HWND window) {
     deviceContext->display = display;
     deviceContext->target = target->xWindow;
     deviceContext->targetMayVanish = target->ownedByHost;
+    deviceContext->resizedTo = &target->resizedTo;
     deviceContext->width = width;
     deviceContext->height = height;
     deviceContext->configs =
@@ -52,6 +53,13 @@ HDC GetDC(HWND window) {
         XGetVisualInfo(display, VisualScreenMask, &screenVisuals, &deviceContext->visualCount);
     target->deviceContext = deviceContext;
     return deviceContext;
+}
+
+void glxTargetWindowResized(GlxTargetWindow* window, int width, int height) {
+    if (width <= 0 || height <= 0)
+        return;
+    window->resizedTo.store(static_cast<std::uint64_t>(width) << 32 |
+                            static_cast<std::uint32_t>(height));
 }
 
 int ReleaseDC(HWND window, HDC deviceContext) {

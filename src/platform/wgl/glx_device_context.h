@@ -22,8 +22,9 @@ struct PlatformDeviceContext {
     Colormap colormap = 0;
     Window drawable = 0;
     GLXWindow glxWindow = 0;
-    bool targetMayVanish = true; // a host's window, checked after every swap
-    bool drawableLost = false;   // the window went away under the run
+    bool targetMayVanish = true;                     // a host's window, checked after every swap
+    bool drawableLost = false;                       // the window went away under the run
+    std::atomic<std::uint64_t>* resizedTo = nullptr; // the target window's, see GlxTargetWindow
 };
 
 struct PlatformGLContext {

@@ -4,6 +4,8 @@
 
 #include "platform/win32.h"
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 struct GlxTargetWindow : PlatformWindow {
@@ -21,4 +23,10 @@ struct GlxTargetWindow : PlatformWindow {
     const bool ownedByHost;
     // Made by the first GetDC, on the thread that draws; lives as long as the window.
     HDC deviceContext = nullptr;
+    // A new size not yet followed by the drawing, width in the high half; 0 for none.
+    std::atomic<std::uint64_t> resizedTo{0};
 };
+
+// From the event loop's thread: the X window now has this size. The frames after the one being
+// drawn fill it: the drawable takes the size and the viewport covers it.
+void glxTargetWindowResized(GlxTargetWindow* window, int width, int height);

@@ -1,0 +1,8 @@
+// Outside text (an argument, a file name, an environment variable) as the saver's messages
+// quote it: in double quotes, on one line, with control characters escaped.
+#pragma once
+
+#include <string>
+
+// "text" with \n, \t, \r, \\, \" and every other control character as \xHH.
+std::string scrnsaveQuoted(const std::string& text);
