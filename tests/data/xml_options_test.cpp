@@ -120,8 +120,12 @@ TEST(ConfigFile, EveryOptionIsInTheHelp) {
     ASSERT_EQ(pclose(pipe), 0);
     for (const std::vector<std::string>& command : commandsOfTheConfig(configText())) {
         for (const std::string& word : command) {
+            // An option stands in the help's option column, alone or with its "--no-" twin.
             if (word.rfind("--", 0) == 0) {
-                EXPECT_NE(help.find("  " + word + " "), std::string::npos) << word;
+                const bool listed = help.find("  " + word + " ") != std::string::npos ||
+                                    help.find("  " + word + ", ") != std::string::npos ||
+                                    help.find(", " + word + " ") != std::string::npos;
+                EXPECT_TRUE(listed) << word;
             }
         }
     }
