@@ -11,6 +11,7 @@
 #include "platform/scrnsave/command_line.h"
 #include "platform/scrnsave/run_options.h"
 #include "platform/scrnsave/saver_run.h"
+#include "platform/wgl/glx_preload.h"
 
 #include <X11/Xlib.h>
 
@@ -38,6 +39,7 @@ bool writeScreenshot(const std::string& path) {
 }
 
 int runSaver(const ScrnsaveCommand& command) {
+    const GlxPreload driverPreload;
     setRunOptions(command.run);
     runFramesReset();
     framePacingStart(runOptions().pacing);
