@@ -20,7 +20,7 @@ namespace {
 // thousands of small clouds of a frame outrun its threads, so that memory grows for hours. Waiting
 // for it every so many trails holds the queue short at a cost under a tenth of the frame rate;
 // the calls and the pixels are the same.
-constexpr int TrailsPerWaitOnThreadedRasteriser = 400;
+constexpr int TrailsPerWaitOnThreadedRasteriser = 200;
 int trailsPerWait = 0; // 0: never wait
 int trailsSinceWait = 0;
 
