@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 
 build=build/default
 saver=$build/src/quorvane
-store=$build/bench/soak_store
+store=$build/bench/preset_store
 paint=$build/tests/support/quorvane_paint_root
 
 # One case, inside the private display: PRESET TRAILS(0|1) SECONDS EVERY.
@@ -24,7 +24,7 @@ if [ "${1:-}" = "--one" ]; then
   trap 'rm -rf "$home"' EXIT
   export XDG_CONFIG_HOME=$home XDG_CACHE_HOME=$home
   unset XSCREENSAVER_WINDOW
-  if [ "$trails" = 1 ]; then "$store" "$preset" --trails; else "$store" "$preset"; fi
+  if [ "$trails" = 1 ]; then "$store" "$preset" --trails; else "$store" "$preset" --no-trails; fi
   "$paint"
   "$saver" /s &
   pid=$!
@@ -83,7 +83,7 @@ done
 seconds=$(awk -v m="$minutes" 'BEGIN { printf "%d", m * 60 }')
 
 cmake --preset default >/dev/null
-cmake --build --preset default --target quorvane soak_store quorvane_paint_root >/dev/null
+cmake --build --preset default --target quorvane preset_store quorvane_paint_root >/dev/null
 export XVFB_SCREEN="${XVFB_SCREEN:-1024x768x24}"
 
 echo "soak: ${minutes} min a case, a sample every ${every} s, ${XVFB_SCREEN%x*}, $(nproc) cores"

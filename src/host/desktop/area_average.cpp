@@ -3,6 +3,8 @@
 // source rows it covers into a row of floats, then sums that row's pixels along x.
 #include "host/desktop/area_average.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <system_error>
 #include <thread>
@@ -107,6 +109,23 @@ void stretchRows(const StretchJob& job, std::int32_t firstRow, std::int32_t endR
     }
 }
 
+// The CPUs this process may run on, which a task set or a container may hold below the machine's.
+unsigned usableCpus() {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    if (sched_getaffinity(0, sizeof(cpus), &cpus) != 0)
+        return std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&cpus)));
+}
+
+// The bands of rows worked on at once, this thread's and the helpers': one per usable CPU, fewer
+// for short pictures.
+std::int32_t stretchBands(std::int32_t height) {
+    return static_cast<std::int32_t>(
+        std::max(1u, std::min({usableCpus(), MaxStretchThreads,
+                               static_cast<unsigned>(std::max(0, height / MinRowsPerThread))})));
+}
+
 } // namespace
 
 void areaAverageStretch(const PackedPixels& source, std::int32_t width, std::int32_t height,
@@ -116,10 +135,7 @@ void areaAverageStretch(const PackedPixels& source, std::int32_t width, std::int
     const AxisCoverage across = coverAxis(source.width, width);
     const AxisCoverage down = coverAxis(source.height, height);
     const StretchJob job = {source, across, down, width, out};
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::int32_t bands = static_cast<std::int32_t>(std::max(
-        1u,
-        std::min({cores, MaxStretchThreads, static_cast<unsigned>(height / MinRowsPerThread)})));
+    const std::int32_t bands = stretchBands(height);
     std::vector<std::thread> helpers;
     std::int32_t done = 0; // rows below this are handled by a helper
     for (std::int32_t band = 1; band < bands; ++band) {

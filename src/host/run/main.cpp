@@ -11,6 +11,7 @@
 #include "platform/scrnsave/command_line.h"
 #include "platform/scrnsave/run_options.h"
 #include "platform/scrnsave/saver_run.h"
+#include "platform/wgl/glx_preload.h"
 
 #include <X11/Xlib.h>
 
@@ -42,6 +43,7 @@ RunOptions withHostPacing(RunOptions options) {
 }
 
 int runSaver(const ScrnsaveCommand& command) {
+    const GlxPreload driverPreload;
     setRunOptions(withHostPacing(command.run));
     runFramesReset();
     framePacingStart(runOptions().pacing);

@@ -4,6 +4,7 @@
 // class's own device context.
 #include "platform/wgl/glx_device_context.h"
 
+#include "platform/wgl/glx_preload.h"
 #include "platform/wgl/wgl.h"
 #include "platform/x11/x11_error_trap.h"
 #include "platform/x11/x11_geometry.h"
@@ -29,28 +30,26 @@ HDC GetDC(HWND window) {
         return nullptr;
     if (target->deviceContext != nullptr)
         return target->deviceContext;
-    Display* display = x11OpenDisplay(target->displayName.c_str());
-    if (display == nullptr)
-        return nullptr;
+    PlatformDeviceContext* deviceContext = glxTakePreloadedDeviceContext(target->displayName);
+    if (deviceContext == nullptr) {
+        Display* display = x11OpenDisplay(target->displayName.c_str());
+        if (display == nullptr)
+            return nullptr;
+        deviceContext = new PlatformDeviceContext;
+        deviceContext->display = display;
+        glxReadConfigs(deviceContext);
+    }
     int width = 0;
     int height = 0;
-    if (!x11WindowSize(display, target->xWindow, &width, &height)) {
-        XCloseDisplay(display);
+    if (!x11WindowSize(deviceContext->display, target->xWindow, &width, &height)) {
+        glxDestroyDeviceContext(deviceContext);
         return nullptr;
     }
-    auto* deviceContext = new PlatformDeviceContext;
-    deviceContext->display = display;
     deviceContext->target = target->xWindow;
     deviceContext->targetMayVanish = target->ownedByHost;
     deviceContext->resizedTo = &target->resizedTo;
     deviceContext->width = width;
     deviceContext->height = height;
-    deviceContext->configs =
-        glXGetFBConfigs(display, DefaultScreen(display), &deviceContext->configCount);
-    XVisualInfo screenVisuals{};
-    screenVisuals.screen = DefaultScreen(display);
-    deviceContext->visuals =
-        XGetVisualInfo(display, VisualScreenMask, &screenVisuals, &deviceContext->visualCount);
     target->deviceContext = deviceContext;
     return deviceContext;
 }

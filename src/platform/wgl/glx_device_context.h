@@ -4,10 +4,13 @@
 #pragma once
 
 #include "platform/wgl/glx_window.h"
+#include "platform/wgl/wgl.h"
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include <vector>
 
 struct PlatformDeviceContext {
     Display* display = nullptr;
@@ -18,7 +21,8 @@ struct PlatformDeviceContext {
     int configCount = 0;
     XVisualInfo* visuals = nullptr; // every visual of the screen, read once for the descriptions
     int visualCount = 0;
-    int formatIndex = 0; // 1-based; 0 until SetPixelFormat
+    std::vector<PIXELFORMATDESCRIPTOR> descriptions; // one per config, read once
+    int formatIndex = 0;                             // 1-based; 0 until SetPixelFormat
     Colormap colormap = 0;
     Window drawable = 0;
     GLXWindow glxWindow = 0;
@@ -32,5 +36,8 @@ struct PlatformGLContext {
     GLXContext context;
 };
 
+// Reads the screen's configurations and visuals and describes every configuration once, on the
+// device context's connection.
+void glxReadConfigs(PlatformDeviceContext* deviceContext);
 // Destroys the drawable, frees the configurations and closes the connection.
 void glxDestroyDeviceContext(PlatformDeviceContext* deviceContext);

@@ -47,76 +47,64 @@ const XVisualInfo* glxVisual(const PlatformDeviceContext* deviceContext, VisualI
     return nullptr;
 }
 
-// A window of a Win32 desktop always has the desktop's depth; a visual of another depth (the
-// 32-bit ARGB ones) would make a window that a compositor shows see-through, as the frame is
-// cleared with alpha 0.
-bool glxDrawsToWindow(const PlatformDeviceContext* deviceContext, GLXFBConfig config) {
+// Each attribute of the config read once: every read is a call that the GL library checks on its
+// own (the config looked up among all of the screen's), and a server offers hundreds of configs.
+PIXELFORMATDESCRIPTOR glxDescribe(const PlatformDeviceContext* deviceContext, GLXFBConfig config) {
     Display* display = deviceContext->display;
-    if ((glxAttribute(display, config, GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) == 0)
-        return false;
-    const auto visualId = static_cast<VisualID>(glxAttribute(display, config, GLX_VISUAL_ID));
+    const auto read = [display, config](int attribute) {
+        return glxAttribute(display, config, attribute);
+    };
+    PIXELFORMATDESCRIPTOR description{};
+    description.nSize = sizeof(PIXELFORMATDESCRIPTOR);
+    description.nVersion = 1;
+    const int renderType = read(GLX_RENDER_TYPE);
+    const auto visualId = static_cast<VisualID>(read(GLX_VISUAL_ID));
     const XVisualInfo* visual = visualId != 0 ? glxVisual(deviceContext, visualId) : nullptr;
-    return visual != nullptr && visual->depth == DefaultDepth(display, visual->screen);
-}
-
-DWORD glxFlags(const PlatformDeviceContext* deviceContext, GLXFBConfig config) {
-    Display* display = deviceContext->display;
-    DWORD flags = 0;
-    if ((glxAttribute(display, config, GLX_RENDER_TYPE) & (GLX_RGBA_BIT | GLX_COLOR_INDEX_BIT)) !=
-        0)
-        flags |= PFD_SUPPORT_OPENGL;
-    if (glxDrawsToWindow(deviceContext, config))
-        flags |= PFD_DRAW_TO_WINDOW;
-    if (glxAttribute(display, config, GLX_DOUBLEBUFFER) != 0)
-        flags |= PFD_DOUBLEBUFFER;
-    if (glxAttribute(display, config, GLX_STEREO) != 0)
-        flags |= PFD_STEREO;
-    if (glxAttribute(display, config, GLX_CONFIG_CAVEAT) == GLX_SLOW_CONFIG)
-        flags |= PFD_GENERIC_FORMAT;
-    return flags;
-}
-
-void glxDescribe(const PlatformDeviceContext* deviceContext, GLXFBConfig config,
-                 PIXELFORMATDESCRIPTOR* description) {
-    Display* display = deviceContext->display;
-    *description = PIXELFORMATDESCRIPTOR{};
-    description->nSize = sizeof(PIXELFORMATDESCRIPTOR);
-    description->nVersion = 1;
-    description->dwFlags = glxFlags(deviceContext, config);
-    description->iPixelType = (glxAttribute(display, config, GLX_RENDER_TYPE) & GLX_RGBA_BIT) != 0
-                                  ? PFD_TYPE_RGBA
-                                  : PFD_TYPE_COLORINDEX;
-    const int red = glxAttribute(display, config, GLX_RED_SIZE);
-    const int green = glxAttribute(display, config, GLX_GREEN_SIZE);
-    const int blue = glxAttribute(display, config, GLX_BLUE_SIZE);
-    description->cColorBits = glxCount(description->iPixelType == PFD_TYPE_RGBA
-                                           ? red + green + blue
-                                           : glxAttribute(display, config, GLX_BUFFER_SIZE));
-    description->cRedBits = glxCount(red);
-    description->cGreenBits = glxCount(green);
-    description->cBlueBits = glxCount(blue);
-    description->cAlphaBits = glxCount(glxAttribute(display, config, GLX_ALPHA_SIZE));
-    const auto visualId = static_cast<VisualID>(glxAttribute(display, config, GLX_VISUAL_ID));
-    if (const XVisualInfo* visual = glxVisual(deviceContext, visualId)) {
-        description->cRedShift = glxMaskShift(visual->red_mask);
-        description->cGreenShift = glxMaskShift(visual->green_mask);
-        description->cBlueShift = glxMaskShift(visual->blue_mask);
+    if ((renderType & (GLX_RGBA_BIT | GLX_COLOR_INDEX_BIT)) != 0)
+        description.dwFlags |= PFD_SUPPORT_OPENGL;
+    // A window of a Win32 desktop always has the desktop's depth; a visual of another depth (the
+    // 32-bit ARGB ones) would make a window that a compositor shows see-through, as the frame is
+    // cleared with alpha 0.
+    if ((read(GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) != 0 && visual != nullptr &&
+        visual->depth == DefaultDepth(display, visual->screen))
+        description.dwFlags |= PFD_DRAW_TO_WINDOW;
+    if (read(GLX_DOUBLEBUFFER) != 0)
+        description.dwFlags |= PFD_DOUBLEBUFFER;
+    if (read(GLX_STEREO) != 0)
+        description.dwFlags |= PFD_STEREO;
+    if (read(GLX_CONFIG_CAVEAT) == GLX_SLOW_CONFIG)
+        description.dwFlags |= PFD_GENERIC_FORMAT;
+    description.iPixelType = (renderType & GLX_RGBA_BIT) != 0 ? PFD_TYPE_RGBA : PFD_TYPE_COLORINDEX;
+    const int red = read(GLX_RED_SIZE);
+    const int green = read(GLX_GREEN_SIZE);
+    const int blue = read(GLX_BLUE_SIZE);
+    description.cColorBits = glxCount(
+        description.iPixelType == PFD_TYPE_RGBA ? red + green + blue : read(GLX_BUFFER_SIZE));
+    description.cRedBits = glxCount(red);
+    description.cGreenBits = glxCount(green);
+    description.cBlueBits = glxCount(blue);
+    description.cAlphaBits = glxCount(read(GLX_ALPHA_SIZE));
+    if (visual != nullptr) {
+        description.cRedShift = glxMaskShift(visual->red_mask);
+        description.cGreenShift = glxMaskShift(visual->green_mask);
+        description.cBlueShift = glxMaskShift(visual->blue_mask);
     }
-    const int accumRed = glxAttribute(display, config, GLX_ACCUM_RED_SIZE);
-    const int accumGreen = glxAttribute(display, config, GLX_ACCUM_GREEN_SIZE);
-    const int accumBlue = glxAttribute(display, config, GLX_ACCUM_BLUE_SIZE);
-    const int accumAlpha = glxAttribute(display, config, GLX_ACCUM_ALPHA_SIZE);
-    description->cAccumBits = glxCount(accumRed + accumGreen + accumBlue + accumAlpha);
-    description->cAccumRedBits = glxCount(accumRed);
-    description->cAccumGreenBits = glxCount(accumGreen);
-    description->cAccumBlueBits = glxCount(accumBlue);
-    description->cAccumAlphaBits = glxCount(accumAlpha);
-    description->cDepthBits = glxCount(glxAttribute(display, config, GLX_DEPTH_SIZE));
-    description->cStencilBits = glxCount(glxAttribute(display, config, GLX_STENCIL_SIZE));
-    description->cAuxBuffers = glxCount(glxAttribute(display, config, GLX_AUX_BUFFERS));
-    const int level = glxAttribute(display, config, GLX_LEVEL);
-    description->iLayerType =
+    const int accumRed = read(GLX_ACCUM_RED_SIZE);
+    const int accumGreen = read(GLX_ACCUM_GREEN_SIZE);
+    const int accumBlue = read(GLX_ACCUM_BLUE_SIZE);
+    const int accumAlpha = read(GLX_ACCUM_ALPHA_SIZE);
+    description.cAccumBits = glxCount(accumRed + accumGreen + accumBlue + accumAlpha);
+    description.cAccumRedBits = glxCount(accumRed);
+    description.cAccumGreenBits = glxCount(accumGreen);
+    description.cAccumBlueBits = glxCount(accumBlue);
+    description.cAccumAlphaBits = glxCount(accumAlpha);
+    description.cDepthBits = glxCount(read(GLX_DEPTH_SIZE));
+    description.cStencilBits = glxCount(read(GLX_STENCIL_SIZE));
+    description.cAuxBuffers = glxCount(read(GLX_AUX_BUFFERS));
+    const int level = read(GLX_LEVEL);
+    description.iLayerType =
         level == 0 ? PFD_MAIN_PLANE : (level > 0 ? PFD_OVERLAY_PLANE : PFD_UNDERLAY_PLANE);
+    return description;
 }
 
 int glxIndexOf(const PlatformDeviceContext* deviceContext, GLXFBConfig config) {
@@ -146,8 +134,24 @@ int DescribePixelFormat(HDC deviceContext, int index, UINT bytes,
     if (deviceContext == nullptr || index < 1 || index > deviceContext->configCount)
         return 0;
     if (description != nullptr && bytes >= sizeof(PIXELFORMATDESCRIPTOR))
-        glxDescribe(deviceContext, deviceContext->configs[index - 1], description);
+        *description = deviceContext->descriptions[static_cast<std::size_t>(index - 1)];
     return deviceContext->configCount;
+}
+
+void glxReadConfigs(PlatformDeviceContext* deviceContext) {
+    Display* display = deviceContext->display;
+    deviceContext->configs =
+        glXGetFBConfigs(display, DefaultScreen(display), &deviceContext->configCount);
+    if (deviceContext->configs == nullptr)
+        deviceContext->configCount = 0;
+    XVisualInfo screenVisuals{};
+    screenVisuals.screen = DefaultScreen(display);
+    deviceContext->visuals =
+        XGetVisualInfo(display, VisualScreenMask, &screenVisuals, &deviceContext->visualCount);
+    deviceContext->descriptions.reserve(static_cast<std::size_t>(deviceContext->configCount));
+    for (int i = 0; i < deviceContext->configCount; ++i)
+        deviceContext->descriptions.push_back(
+            glxDescribe(deviceContext, deviceContext->configs[i]));
 }
 
 int ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* description) {

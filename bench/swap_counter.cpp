@@ -1,0 +1,132 @@
+// An LD_PRELOAD library that wraps glXSwapBuffers and eglSwapBuffers to measure any GLX program the
+// same way: the time from launch to the end of the first swap, then, after a warm-up, the frame
+// rate, the process's CPU time per frame and its peak resident memory. After the last measured
+// frame it writes one line to $SWAP_COUNTER_OUT and ends the process, so that programs which only
+// stop when killed (the peers) are measured like those that stop by themselves.
+//
+//   SWAP_COUNTER_OUT   file the line is appended to (required; without it the library only
+//                      passes the swaps through)
+//   SWAP_COUNTER_LAUNCH_NS   CLOCK_REALTIME nanoseconds at launch (default: the library's load)
+//   SWAP_COUNTER_WARMUP      swaps before the measured frames (default 60)
+//   SWAP_COUNTER_FRAMES      measured swaps (default 300; 0 measures none and ends at exit)
+//
+// The line: first_swap_ms=F frames=N seconds=S fps=R cpu_ms_per_frame=C peak_rss_kb=K
+#include <GL/glx.h>
+
+#include <dlfcn.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+using SwapBuffers = void (*)(Display*, GLXDrawable);
+
+double realtimeNs() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
+
+double monotonicSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+long envNumber(const char* name, long fallback) {
+    const char* text = std::getenv(name);
+    return text != nullptr && *text != '\0' ? std::strtol(text, nullptr, 10) : fallback;
+}
+
+struct Counter {
+    const char* out = nullptr;
+    double launchNs = 0;
+    long warmup = 60;
+    long frames = 300;
+    long swaps = 0;
+    double firstSwapMs = -1;
+    double steadyStart = 0;
+    double steadyCpu = 0;
+    bool reported = false;
+};
+
+Counter counter;
+
+// Programs that never swap (the launchers in front of the measured one) write nothing.
+void report() {
+    if (counter.reported || counter.out == nullptr || counter.swaps == 0)
+        return;
+    counter.reported = true;
+    const long measured = counter.swaps - counter.warmup;
+    const double seconds = measured > 0 ? monotonicSeconds() - counter.steadyStart : 0;
+    const double cpu = measured > 0 ? cpuSeconds() - counter.steadyCpu : 0;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    if (FILE* file = std::fopen(counter.out, "a")) {
+        std::fprintf(file,
+                     "first_swap_ms=%.1f frames=%ld seconds=%.3f fps=%.2f cpu_ms_per_frame=%.2f "
+                     "peak_rss_kb=%ld\n",
+                     counter.firstSwapMs, measured > 0 ? measured : 0, seconds,
+                     seconds > 0 ? static_cast<double>(measured) / seconds : 0.0,
+                     measured > 0 ? cpu * 1000.0 / static_cast<double>(measured) : 0.0,
+                     usage.ru_maxrss);
+        std::fclose(file);
+    }
+}
+
+__attribute__((constructor)) void startCounter() {
+    counter.out = std::getenv("SWAP_COUNTER_OUT");
+    counter.launchNs = static_cast<double>(envNumber("SWAP_COUNTER_LAUNCH_NS", 0));
+    if (counter.launchNs == 0)
+        counter.launchNs = realtimeNs();
+    // The measured frames start at the end of a swap, so at least the first one is warm-up.
+    counter.warmup = std::max(1L, envNumber("SWAP_COUNTER_WARMUP", counter.warmup));
+    counter.frames = envNumber("SWAP_COUNTER_FRAMES", counter.frames);
+}
+
+__attribute__((destructor)) void endCounter() {
+    report();
+}
+
+void countSwap() {
+    ++counter.swaps;
+    if (counter.swaps == 1)
+        counter.firstSwapMs = (realtimeNs() - counter.launchNs) / 1e6;
+    if (counter.swaps == counter.warmup) {
+        counter.steadyStart = monotonicSeconds();
+        counter.steadyCpu = cpuSeconds();
+    }
+    if (counter.frames > 0 && counter.swaps == counter.warmup + counter.frames) {
+        report();
+        _exit(0);
+    }
+}
+
+} // namespace
+
+extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable) {
+    static const auto real = reinterpret_cast<SwapBuffers>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
+    real(display, drawable);
+    countSwap();
+}
+
+// EGL's types, without its headers: EGLBoolean is a 32-bit unsigned, the handles are pointers.
+extern "C" unsigned eglSwapBuffers(void* display, void* surface) {
+    static const auto real =
+        reinterpret_cast<unsigned (*)(void*, void*)>(dlsym(RTLD_NEXT, "eglSwapBuffers"));
+    const unsigned swapped = real(display, surface);
+    countSwap();
+    return swapped;
+}
