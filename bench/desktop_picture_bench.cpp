@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the desktop snapshot's other sources cost at the start of a run: drawing the program's
 // own picture at the texture's sizes, fitting a photo to the screen, stretching a picture into
 // the snapshot, and copying XScreenSaver's screenshot pixmap out of the X server ($DISPLAY).

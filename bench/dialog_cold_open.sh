@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Times `quorvane /c` from the start of the process until its configuration dialog is mapped,
 # five times, on the display in $DISPLAY (run it under scripts/with-display.sh --private).
 # Usage: bench/dialog_cold_open.sh [path/to/quorvane]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How fast the configuration dialog opens: from the DialogBoxParamA call until the dialog is
 // exposed and painted, with the real store (an empty XDG_CONFIG_HOME) and the real widgets.
 // The first open of a process, which also starts Qt, is timed once and printed first; the

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Frames per second of the four explode presets, with and without trails, full screen on a
 # private 1920 x 1080 Xvfb (Mesa's software renderer), with the piece counts seen meanwhile.
 # Usage: bench/explode_fps.sh [FRAMES]   (default 1500 frames after 300 of warm-up)

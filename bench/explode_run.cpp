@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the explode effect of one preset as fast as it goes, full screen on $DISPLAY, and reports
 // now and then its frame rate, its piece count, the process's resident memory and the number of
 // live display lists. Used by explode_fps.sh.

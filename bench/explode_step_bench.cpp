@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The per-frame cost of the explode effect's motion and explode step (updatePieces followed by
 // explodeStep, no drawing) on a 1920 x 1080 screen at the steady piece count of each explode
 // preset, with and without trail recording; and each preset's steady and peak piece counts

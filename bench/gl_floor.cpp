@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor: the least a GLX program can do to show what the saver shows, to measure the saver
 // against on the same machine. It opens the display, takes a double-buffered RGBA window config
 // with a depth buffer, maps a full-screen window and then, by kind:

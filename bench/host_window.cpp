@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A full-screen window of the kind XScreenSaver hands its hacks: maps it, prints its id and
 // waits until it is killed. For bench/hosted_cpu.sh.
 #include <X11/Xlib.h>

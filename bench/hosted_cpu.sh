@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The CPU a hack takes under XScreenSaver's hand-over at its default pace: Quorvane and the peer
 # hacks installed beside it, each drawing into a full-screen window named by
 # XSCREENSAVER_WINDOW, alternating, in one private Xvfb. Prints CPU seconds per second and the

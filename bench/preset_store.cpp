@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a settings store holding one built-in preset, or the defaults, for a saver run of the
 // benchmarks: the store goes where the saver reads it ($XDG_CONFIG_HOME). Trails are as the
 // preset has them unless --trails or --no-trails says otherwise.

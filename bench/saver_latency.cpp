@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How fast a run of the built saver starts and ends, in a private 1920x1080 Xvfb: from the
 // process's start to the exit of a one-frame run, and from SIGTERM, a key press (XTest) or the
 // host window's destruction to the process's exit. Prints the median and the worst of each.

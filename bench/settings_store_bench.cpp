@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the per-user store costs: a load, a save (flushed to disk), a user preset store and
 // recall, parsing and writing a large store file in memory, and a run's load and save of a
 // store near its size limit. The store lives in a temporary

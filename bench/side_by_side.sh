@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The saver beside the floor and its peers, in one run on a private Xvfb: the saver's defaults and
 # presets (each from a settings store of its own, with one seed), the floor programs of
 # bench/gl_floor.cpp and, when installed, XScreenSaver's flipscreen3d, glslideshow and gleidescope,

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Soak of the real saver: each preset ("Defaults", Explode1 to Explode4, Wave1 to Wave4), with
 # and without trails, runs full screen in a private Xvfb (1024 x 768 unless XVFB_SCREEN says
 # otherwise) over a desktop-like root picture for a given time. Its resident memory (VmRSS of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An LD_PRELOAD library that wraps glXSwapBuffers and eglSwapBuffers to measure any GLX program the
 // same way: the time from launch to the end of the first swap, then, after a warm-up, the frame
 // rate, the process's CPU time per frame and its peak resident memory. After the last measured

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wave effect's own work per frame (heights, face normals, smoothed normals) at three grid
 // sizes and for each formula, and the snapshot's area-average stretch, without a display.
 #include "common/screen_size.h"

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Frame rates of the wave presets and the time to the first frame, on a private 1920 x 1080
 # Xvfb with Mesa's llvmpipe (set LP_NUM_THREADS to choose its threads). Two measurements:
 #   - the real program: "quorvane /s --frames N" with the preset's values in a store file of its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame rate and start-up time of a wave run, in-process on $DISPLAY: the snapshot, the GL
 // context (which loads Mesa), the scene, the texture upload and the first frame are timed one
 // by one, then frames are drawn back to back and swapped. With --compare-arrays it also draws

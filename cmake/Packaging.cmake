@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package that `cpack -G DEB` builds from the install tree under /usr: its control
 # fields (the dependencies worked out from the binaries by dpkg-shlibdeps), and the two files
 # Debian wants in every package's documentation folder, the copyright and the changelog, made

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target of the store file's parser and writer: any input must parse, and keep the
 // round-trip property of regfile_round_trip.h.
 #include "regfile_round_trip.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The round-trip property of the store file, shared by the fuzz target and the seed test.
 #include "regfile_round_trip.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The property the store file's parser and writer must keep for any input, checked by the fuzz
 // target and, on the seeds, by the test suite: what is written reads back as the same values,
 // writing it again gives the same text, and setting a value changes that value alone.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Replays hostile and unlucky cases against the built saver, each in a private Xvfb and a
 # configuration folder of its own, and prints a table: the case, how the process ended (exit
 # code, signal, or killed when it outlived the limit) and how long it took from the trigger (the

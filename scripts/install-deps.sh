@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that one use of the tree needs, named by the lists given (run
 # when none is): run (building the saver and running it), test (the test suite, the benchmarks
 # and the pictures of scripts/run.sh, on top of run) or package (building the Debian package).

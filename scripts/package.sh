@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package: a build of its own under /usr without the tests and benchmarks,
 # with Debian's hardening flags, packed by CPack into build/deb/quorvane_VERSION_ARCH.deb and
 # checked by lintian when it is installed. Installs what building needs first.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Builds the saver and runs it full screen, installing only what building and running need. On
 # a machine without a display it runs in a private Xvfb instead and writes what it drew to PNG
 # files, saying where; that uses the test suite's desktop painter and dialog renderer, so it

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Builds the saver and runs the whole test suite: the optimised build with warnings as errors,
 # the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, and the thread tests
 # under ThreadSanitizer. Installs what is missing first; starts a private Xvfb for the tests.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Puts one small fault into a source file, rebuilds, runs the tests and puts the file back:
 # a quick way to see that some test guards a rule. Prints "caught" (exit 0) when a test fails,
 # "missed" (exit 1) when every test still passes.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Runs a command with an X display: the caller's when DISPLAY works, else a private Xvfb that is
 # stopped again when the command ends. Usage: with-display.sh [--private] COMMAND...
 set -euo pipefail

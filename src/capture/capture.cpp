@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop snapshot into ScreenImage, and its upload as the mipmapped ScreenTexture.
 #include "capture/capture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The snapshot of the desktop (ScreenImage) and the one texture made from it (ScreenTexture).
 #pragma once
 

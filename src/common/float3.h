@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Float3: three 32-bit floats for positions, velocities, angles in degrees, scale factors,
 // normals and texture coordinates.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FrameCounter: frames drawn since the process started, the clock of the wave formulas.
 #include "common/frame_counter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generator's state advances as s := s * 214013 + 2531011 (mod 2^32) and yields bits 16 to 30.
 #include "common/random.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system's random numbers: a linear congruential generator, one per thread, whose every
 // draw is a uniform whole number from 0 to 32767.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state of a run that both its threads and the effects' start-up builds read: the running
 // flag and where the run is. Holds no platform type, so that the effects can test it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/screen_size.h"
 
 std::int32_t screenWidth = 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/wave_centre.h"
 
 float OffsetX = 0.0f;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Implements aboutProgramFolder and aboutDocumentationAddress: the README's place relative to
 // the folder of the program that shows the About box, which the build sets from the install
 // layout.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two addresses of the About box, which are both what its link labels show and what they
 // open: the installed documentation, and a new mail about the program. The project has no web
 // site and no mail address of its own; the mail link names no recipient and leaves the choice

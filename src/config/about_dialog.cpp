@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box's procedure: the two link labels drawn in blue on the dialog's face (in the
 // system's link colour when the face is dark) and handed to the shell when clicked, the README's
 // found from where the program runs; OK and Esc end the box with their own ids.

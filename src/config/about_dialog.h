@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box (template 2004): title, credit line, two links that open in the desktop's
 // programs, the version; OK or Esc closes it.
 #pragma once

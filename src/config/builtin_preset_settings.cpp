@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in presets as two tables, one column per button: each explode preset sets the grid,
 // the mode, the children and the motion; each wave preset the grid, the mode, the wave and the
 // motion. Every other setting is left as it was. "Defaults" resets all 24 settings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preset buttons in the configuration dialog: set the button's settings, then show them.
 #include "config/builtin_presets.h"
 

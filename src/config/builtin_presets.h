@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The nine buttons that set many settings at once: "Defaults" and the built-in presets
 // "Explode1" to "Explode4" and "Wave1" to "Wave4".
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration dialog's procedure. The Settings record is the dialog's only state: every
 // control but the trackbar writes its setting the moment it changes, so OK only has to save;
 // the trackbar's position becomes Priority on OK. Which control shows which setting is written

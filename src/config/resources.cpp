@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's resources: the configuration dialog 2003 and the About dialog 2004 as
 // templates (controls in dialog units), the saver's name as string 1, and its icon 100.
 #include "platform/dialogs/resources.h"

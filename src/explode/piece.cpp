@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Piece's construction values and its destruction, which releases its display list and trail.
 #include "explode/piece.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Piece of the explode effect: one textured box of the wall or one of its children, with its
 // motion, its compiled display list and its spark trail.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Piece::draw: the piece's spark trail, then its lit, textured box at its position and angles.
 // The box is compiled into a display list on the first draw (or ahead of it) and replayed
 // afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wall: one piece per cell of the x_div x y_div grid over the W x H picture, column by
 // column from the left, each column from the bottom row up.
 #include "explode/piece_grid.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PieceList and the creation of pieces within its bound.
 #include "explode/piece_list.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PieceList: the one process-wide list of all pieces, owning them in insertion order.
 #pragma once
 

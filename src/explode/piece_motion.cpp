@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The motion of flying pieces and the explode step of every Mode 0 frame: launches from the
 // wall, children of finished pieces, removal, and a fresh wall once the list is empty.
 #include "explode/piece_motion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each Mode 0 frame, after the pieces are drawn: their motion, launches, children and removal.
 #pragma once
 

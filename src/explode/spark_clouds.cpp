@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SparkClouds, random clusters of points compiled once per run, and the drawing of a piece's
 // trail with them: bigger, brighter clouds at the newer positions, picked anew every frame.
 #include "explode/spark_clouds.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The spark trails of flying pieces: 1000 display lists of point clouds, built once per run,
 // drawn at the recorded positions of a piece's trail.
 #pragma once

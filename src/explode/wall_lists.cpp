@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wall's boxes compiled ahead of the first frame. A huge wall takes seconds to compile; done
 // inside the first frame, which always finishes, that would hold up the end of a run for as
 // long, while here the start-up can stop after any piece.

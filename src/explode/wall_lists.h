@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wall's boxes compiled into their display lists during the run's start-up.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 base types, handles and message numbers that the system's procedures are written
 // against, defined for this Linux platform layer. Only what the system uses is here.
 #pragma once

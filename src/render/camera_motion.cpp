@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The camera's four MotionOscillators: their set-up from the settings and their step per frame.
 #include "render/camera_motion.h"
 

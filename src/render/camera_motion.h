@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The camera motion: the whole-scene transform and the four ping-pong oscillators (rotation
 // about X, Y and Z, and a uniform zoom) that rock and zoom the picture once per frame.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The camera's transform put into OpenGL at the start of each frame.
 #pragma once
 

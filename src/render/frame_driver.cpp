@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One frame: clear, camera transform, the effect's drawing and then its advance, the camera
 // motion, the frame count and the swap.
 #include "render/frame_driver.h"

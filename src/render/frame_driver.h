@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One frame of a run: clear, camera transform, the effect's drawing and advance, camera motion,
 // frame count and swap.
 #pragma once

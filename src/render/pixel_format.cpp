@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scores every pixel format of the device and sets the best, or the one closest to 24-bit
 // colour with a 16-bit depth buffer when none qualifies. Results of the platform calls are not
 // looked at: a format that cannot be set leaves the window black.

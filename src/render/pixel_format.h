@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The choice of the saver window's pixel format: every format the device offers is scored, the
 // best double-buffered RGBA window format is set, and a fixed description is the fallback.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Context start-up and teardown of a run. Failures are silent: without a current context the
 // OpenGL calls of the run do nothing and the window stays black.
 #include "render/render_context.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The RenderThread's OpenGL context: made current on the saver window's device context with
 // the viewport on the client area at the start of a run, released and deleted at its end.
 #pragma once

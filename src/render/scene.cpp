@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scene set-up of a run: screen size, wave centre, seed, both effects' geometry, the camera
 // motion, the projection and the fixed state, light and material that every frame relies on.
 #include "render/scene.h"

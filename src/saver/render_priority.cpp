@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The six levels of Priority and the thread priority each stands for.
 #include "saver/render_priority.h"
 

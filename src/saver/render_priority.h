@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The priority table: the setting Priority (0 "Lowest" to 5 "Time Critical") to the RenderThread's
 // thread priority.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The RenderThread: the start-up of the context, the scene, the texture and the wall's display
 // lists, then frames back to back until renderRunning is lowered, then the context's teardown.
 // It alone draws. A run that begins to stop during the start-up skips what is left of it (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The saver's side of a run: the running flag, the state of the run and the RenderThread.
 // ScreenSaverProc and RegisterDialogClasses are declared with the library, platform/scrnsave.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The saver window's procedure and the hook for the configuration dialog.
 //
 // A run, from the library's WM_CREATE to its WM_DESTROY:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Encoding and decoding of a setting's 32 bits in the store.
 #include "settings/setting_codec.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a setting is kept in the store: 32 bits, the same for a setting's own value and for its
 // item in a user preset slot. Integers, flags and Priority keep their bits; a float is truncated
 // toward zero to a whole number whose low 32 bits are written in two's complement, and is read

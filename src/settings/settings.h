@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Settings record: every configuration value of the program, one process-wide instance,
 // each field named by its registry value name and 32 bits wide.
 #pragma once

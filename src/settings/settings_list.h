@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 24 settings, one line each, in the order in which they are stored, loaded and kept in a
 // user preset slot: the field (named by its registry value name), its kind, its default, and the
 // configuration dialog's control that shows it (the name of its id in config/control_ids.h

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading and saving the Settings record in the per-user store, one 32-bit value per setting
 // in the order of the settings table.
 //

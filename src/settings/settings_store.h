@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading and saving the Settings record in the per-user store.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/settings_table.h"
 
 #include "settings/settings_list.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one table of the 24 settings, made from settings_list.h: name, field, kind and default, in
 // the order in which they are stored, loaded and kept in a user preset slot. Everything that
 // walks the settings walks it.

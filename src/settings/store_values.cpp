@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and writing one 32-bit value of the settings' key.
 #include "settings/store_values.h"
 

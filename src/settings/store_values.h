@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings' key in the per-user store and the reading and writing of one 32-bit value,
 // shared by the settings' load and save and the user preset slots.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four user preset slots: item n of slot s is the value "usersave<s>_<n>" (two digits
 // each) beside the settings' own values, in the order of the settings table.
 #include "settings/user_presets.h"

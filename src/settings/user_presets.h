@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four user preset slots: each a copy of all 24 settings in the per-user store.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the wave mesh: one GL_QUADS batch, a quad per cell, with per-vertex smoothed normals or
 // one face normal per quad.
 #include "wave/wave_mesh.h"

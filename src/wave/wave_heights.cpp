@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four wave formulas, worked out in double precision and stored as floats.
 //
 // Modes 1 and 2 are a sum or a product of a term of x alone and a term of y alone, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wave: every frame, new heights for the vertices of the WaveMesh from the formula that Mode
 // selects, the vertex's position, the wave centre and the frame count.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The WaveMesh record and its build: positions at one pixel per unit, texture coordinates of the
 // same screen points, normals zero until the first frame works them out.
 #include "wave/wave_mesh.h"

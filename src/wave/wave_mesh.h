@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The WaveMesh: a grid of x_div x y_div vertices laid over the desktop picture, with its texture
 // coordinates and the face and smoothed normals that light it; built once per run, drawn every
 // frame as one batch of textured quads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two normal passes of the wave mesh: a unit normal per cell from its corners' heights, and
 // per vertex the mean of four neighbouring cells' normals for smooth shading.
 #include "wave/wave_mesh.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop snapshot's layout and bounds, and the texture made from it, on a private Xvfb with
 // a known picture on its root window.
 #include "capture/capture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/float3.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box: how it closes, that it leaves the configuration dialog alone, that only its
 // two links are drawn blue on the face colour, that it opens with no control focused, and that
 // a click or double-click on a link starts the opener.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box's links stay blue on a light face and take the palette's link colour on a dark
 // one (a dark theme), where pure blue could hardly be read.
 #include "config/about_dialog.h"

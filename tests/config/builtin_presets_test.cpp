@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each built-in preset button through the dialog: the column of values it sets, the settings
 // and checks it leaves as they were, and "Defaults".
 #include "config_dialog_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A configuration dialog run against a store of its own: a private XDG_CONFIG_HOME per test,
 // the wave centre at 0, and the dialog opened with DialogBoxParamA as the program opens it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration dialog driven through its real widgets: what reaches the Settings record
 // at once, what only OK saves, and what Cancel leaves in the store.
 #include "config_dialog_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each control of the configuration dialog and the one setting it edits: a number box typed into
 // or a check box clicked changes its own setting and no other (a flag to exactly 0 or 1), values
 // no control offers come back unchanged from the refresh and OK, and the trackbar's keys move one

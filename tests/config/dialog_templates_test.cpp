@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration dialog 2003 and the About box 2004 as the user meets them: every realised
 // widget held against the two dialogs' tables, row by row (kind, id, text, place and size in
 // dialog units, alignment, tab stop, default button, click notification), in both directions:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OK saves what the dialog shows, all 24 values, even where another process saved a value into
 // the store while the dialog was open.
 #include "config_dialog_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's resources as data: string 1, icon 100, and the two templates held against what
 // they must hold: unique ids inside the dialog, the tab order, and a control for every setting.
 #include "config/control_ids.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The eight user preset buttons: "Save N" stores the record into slot N - 1 and leaves the
 // controls as they are; "Recall N" brings slot N - 1 back into the record and the controls.
 #include "config_dialog_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `cmake --install` into a staging folder (DESTDIR): every file lands where a Linux desktop and
 // XScreenSaver look for it, and the hack is the installed binary under its config file's name.
 #include <gtest/gtest.h>

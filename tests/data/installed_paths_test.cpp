@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An install under a prefix of the user's own (as `cmake --install build --prefix ~/.local`):
 // it succeeds without rights outside the prefix, writes nothing outside it, puts the hack link
 // there, and the About box's README link is found beside the installed dialog program, not

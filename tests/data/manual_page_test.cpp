@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // data/quorvane.6: mandoc reads it without a warning (its date among them), and it has the
 // sections a packaged manual needs: the environment the program reads, its exit codes, the
 // authors and the licence.

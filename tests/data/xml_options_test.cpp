@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // data/quorvane.xml against the command line: every command that XScreenSaver's settings can
 // build from the file (each option at its low, high and default values, each menu entry) is one
 // the saver accepts, and each option is one that --help lists; the effect menu offers the nine

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program's answers to what it cannot serve and to the options that print: a usage
 // error is one line on stderr and exit code 255, outside text in it escaped; -h is --help; no X
 // display under Wayland names XWayland; --fps draws only, --fps-log prints the rate; a run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program's configuration run in a private Xvfb: `quorvane`, `/c` and `/c:ID` open the
 // configuration dialog, transient for window ID when it exists; Esc ends it without saving and
 // Enter saves, and the process exits with 0 either way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The saver's desktop options run end to end in a private Xvfb: the frame pacing and the frame
 // rate display change nothing of a frame but the rate's corner, --fps reports once a second,
 // a pause never holds up the end of a run, and --register-xscreensaver edits ~/.xscreensaver,

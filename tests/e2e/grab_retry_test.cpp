@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A full-screen run of the real program started while another client holds the keyboard and
 // the pointer: it says so once on stderr, keeps trying to take them, and ends on input as soon
 // as the other client lets go.

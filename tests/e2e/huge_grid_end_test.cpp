@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A run of the real program on the largest grid the dialog accepts, 99999 x 99999 cells (and as
 // many children a piece), ended by SIGTERM while it is still starting (making its context,
 // building its wall, compiling the wall's boxes: seconds in all): the process is gone within

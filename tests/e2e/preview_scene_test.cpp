@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A preview run of the real program (/p ID) on a private Xvfb whose desktop shows four coloured
 // quadrants: its last frame, kept with --screenshot, is the scene of a full-screen run on the same
 // desktop, scaled to the preview window: the whole desktop's picture, not a black window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The RenderThread's priority in a real full-screen run: the nice value of that one thread of the
 // running saver, read from /proc, for several values of Priority in the store. Lowering the
 // priority always works; raising it needs privileges, so for the raising levels the test expects

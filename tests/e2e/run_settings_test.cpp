@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The effect chosen on the command line for one run of the real program (--preset NAME and the
 // settings' options): the run shows it, and the settings file is byte for byte what it was.
 #include <gtest/gtest.h>

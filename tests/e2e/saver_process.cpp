@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "e2e/saver_process.h"
 
 #include "support/file_bytes.h"

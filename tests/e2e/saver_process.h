@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built quorvane binary run as a child process, for end-to-end tests: its arguments, its
 // environment (DISPLAY and others set or removed), its exit code and what it printed.
 #pragma once

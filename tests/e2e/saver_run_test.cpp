@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built saver run end to end in a private Xvfb: full-screen runs that end on input, runs in a
 // window the test made that end on a signal or the window's destruction, the screenshot, and
 // what a command line that cannot be served gets.

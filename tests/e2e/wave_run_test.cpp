@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wave runs of the real program on a private Xvfb with a known desktop picture and settings from
 // a store file of the test's own, judged by the screenshot of their last frame.
 #include <gtest/gtest.h>

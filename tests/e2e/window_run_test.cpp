@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs of the real program in a window of its own (--window, -window, or run options without a
 // mode) on a private Xvfb: an ordinary top-level window titled "Quorvane" of 1280 x 720, which
 // ends on Esc, q, the window manager's close or a signal and on no other input; and in any run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "e2e/x11_watch.h"
 
 #include <thread>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Watching the saver's windows from a test's own X connection.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real XScreenSaver daemon (Debian's xscreensaver) on a private Xvfb, told to blank the
 // screen with the installed-style entry of ~/.xscreensaver: it runs the saver as its hack on its
 // own window, the saver shows the desktop from the daemon's screenshot, and it ends when the

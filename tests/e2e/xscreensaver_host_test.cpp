@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The saver as XScreenSaver's hack, run the way xscreensaver-settings runs its preview: a window
 // carrying a _SCREENSAVER_SCREENSHOT pixmap of a known picture, the saver started on it with
 // --window-id, the picture looked for in the frames it draws. The user's ~/.xscreensaver decides

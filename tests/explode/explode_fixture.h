@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A clean explode state for each test: default settings, an empty piece list, a known screen
 // size and seed; and helpers to make pieces in each state and to replay the generator.
 #pragma once

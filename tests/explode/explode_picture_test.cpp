@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The explode effect's frames, read back from a run on a private Xvfb whose desktop shows four
 // coloured quadrants: the first frame is the wall, later frames show pieces flying towards the
 // viewer, and with trails on spark clouds behind them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A log of the OpenGL calls the explode effect makes, for tests that check what is drawn and
 // compiled call by call. The test executable is linked with the linker's --wrap for each call
 // below, so every call from the program's code passes through the log on its way to OpenGL.

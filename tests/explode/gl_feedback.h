@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records what a piece of drawing code sends down the OpenGL pipeline, through feedback mode:
 // the points and polygons that survive clipping and culling, with window coordinates, colours
 // and texture coordinates.

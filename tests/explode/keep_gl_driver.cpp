@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeps Mesa's driver loaded for the whole test run: one GL context on $DISPLAY is made before
 // the first test and never destroyed. Otherwise the driver is unloaded when a test's last
 // context goes, and LeakSanitizer can no longer tell that the blocks Mesa keeps for the life of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The explode step's launches and children, value by value: the wall count fixed for the whole
 // pass, launch values to the bit, and the fresh trail of every child.
 #include "explode/piece_motion.h"

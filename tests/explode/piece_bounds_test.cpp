@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Absurd grids and child counts stay within MaxLivePieces and end promptly.
 #include "explode/piece_grid.h"
 #include "explode/piece_motion.h"

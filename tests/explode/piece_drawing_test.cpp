@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Piece::draw on a real context: the box's vertices, normals and texture coordinates, its
 // display list's life, the piece's transform and the facing of its faces. What a first draw
 // shows is recorded through OpenGL feedback, what a draw calls through the call log.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "explode/piece_grid.h"
 
 #include "explode_fixture.h"

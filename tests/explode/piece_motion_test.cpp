@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "explode/piece_motion.h"
 
 #include "explode/piece_grid.h"

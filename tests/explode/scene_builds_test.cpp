@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scene set-up builds the wall and the SparkClouds in every Mode, trails on or off, from the
 // generator it has just seeded with the calendar time, and the wave modes' frames leave that wall
 // alone. The test executable is linked with the linker's --wrap=time, so that the test chooses

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SparkClouds as compiled, and the trail drawing's slots, greys and cloud choice, checked
 // call by call on a real context.
 #include "explode/spark_clouds.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The trails' waits for the renderer change no pixel: the same run of an explode preset with
 // trails, drawn once without waits and once waiting after every trail, gives the same frames
 // byte for byte.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Reads the #include "…" lines of src/ and fails on
 # - a cycle between folders (a folder is src/X, or src/platform/X and src/host/X), and
 # - a file of the system (every folder but platform/ and host/) that includes a header of the

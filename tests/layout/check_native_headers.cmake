@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails when a file outside src/platform/ and src/host/ includes an X11, GLX or Qt header: the
 # effects and the rest of the system reach the windowing system only through the platform layer.
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)

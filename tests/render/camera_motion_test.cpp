@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The camera's oscillators, step by step, without a display.
 #include "render/camera_motion.h"
 

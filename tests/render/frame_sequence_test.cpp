@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A wave run frame by frame, recorded in feedback mode: where every vertex of the mesh lands in
 // the window at frames 0 to 3, against the camera's oscillators and the wave formula worked out
 // in the test. Each frame draws before it advances, so frame k shows the camera after k steps

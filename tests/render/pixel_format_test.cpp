@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pixel-format choice on made-up devices: the score table, the qualifying test, the
 // lowest-index rule for ties and the fallback. The device is a table of descriptions that the
 // WGL calls of this test serve in place of the platform's.

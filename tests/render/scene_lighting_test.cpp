@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scene's light and material as the read-back pixels show them, on a 4:3 screen and on a wide
 // one, against the fixed-function lighting equation worked out in the test (scene_model.h).
 #include "settings/settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a frame of the scene should show, worked out in double precision without OpenGL: the
 // camera's ping-pong oscillators, the whole-scene transform, the fixed 4:3 projection into a
 // viewport and the fixed-function lighting of the scene's one light and material.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed projection as the picture shows it: where the flat picture's edges land and how deep
 // it lies, on screens and windows that are not 4:3 (the projection keeps 4:3 and distorts).
 #include "settings/settings.h"

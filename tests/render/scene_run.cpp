@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scene_run.h"
 
 #include "capture/capture.h"

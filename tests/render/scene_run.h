@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An in-process run of the saver's drawing for tests that look at its frames: a private Xvfb
 // whose root window shows the quadrant picture, the snapshot of it, a window of the test's size
 // with a current OpenGL context, the scene set-up and the screen texture; and the end of the run.

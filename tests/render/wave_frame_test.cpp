@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A wave run's frames drawn in-process on a private Xvfb with a known desktop picture, read back
 // from the back buffer: where the picture lies, which way up, in which colours.
 #include "capture/capture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The zoom oscillator's step, rounded to float once from the double quotient: on settings where
 // rounding the difference first gives another float, the run turns at other frames.
 #include "render/camera_motion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The priority table: Priority 0 to 5 give the six thread priorities, anything else normal.
 #include "saver/render_priority.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A run driven through ScreenSaverProc in a window of the test's own: WM_CREATE starts the
 // RenderThread, WM_DESTROY stops it, whether it is drawing or still starting, and a process can
 // hold one run after another. When WM_DESTROY returns the RenderThread has ended and the X

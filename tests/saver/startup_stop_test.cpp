@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ending a run while it is still starting: the long builds of the start-up (the wall of pieces,
 // the wave mesh, the spark clouds, the wall's display lists) stop where they are and leave only
 // what the run's end frees, the texture upload is skipped, and the RenderThread goes straight to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The store as the built program leaves it: a saver run of quorvane in a private Xvfb with a
 // private XDG_CONFIG_HOME.
 #include "store_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 32 bits a setting is kept as: floats truncated to whole numbers in two's complement and
 // read back signed; integers, flags and Priority unchanged.
 #include "settings/setting_codec.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Expected Settings records for the settings tests: the defaults with some fields changed by
 // name, and a comparison that names each field that differs.
 #pragma once

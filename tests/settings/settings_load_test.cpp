@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // loadSettings over store files of every shape: missing, empty, partial, odd types and sizes,
 // the encodings a registry editor exports, and garbage.
 #include "settings/settings_store.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // saveSettings: what it writes, what it keeps of the store, and what it leaves alone because
 // another process wrote it since this one loaded.
 #include "settings/settings_store.h"

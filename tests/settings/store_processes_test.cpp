@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Processes sharing the store: two that save in a loop at once, one killed at random moments
 // while it saves, and a long saver run that ends after the configuration dialog saved.
 #include "platform/registry/regfile_store.h"

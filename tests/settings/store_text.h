@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Store file texts for the settings tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four user preset slots: store and recall, slots never stored or partly stored, a missing
 // key, negative floats, and the names the items are kept under.
 #include "settings/user_presets.h"

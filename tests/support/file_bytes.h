@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole files read into strings, for tests that look at what the program or a script wrote.
 #pragma once
 

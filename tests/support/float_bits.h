@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A float's bits, for comparisons that allow no rounding difference at all.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/gl_test_context.h"
 
 #include <GL/gl.h>

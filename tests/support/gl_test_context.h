@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An OpenGL context current on the calling thread, drawing into a mapped window of a given size
 // on an X display, for tests that draw and read pixels back (Mesa's software renderer).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvane_paint_root: puts a desktop-like picture on the root window of $DISPLAY, for runs on a
 // private Xvfb that need something to snapshot: the program's own landscape with a window of
 // thin text-like lines over it, and a red, green, blue and white block in the four corners.

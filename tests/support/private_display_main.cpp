@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main of the test programs that need an X display. When DISPLAY is unset or empty it starts
 // a private Xvfb for the whole process (1920 x 1080, depth 24, kept until the process ends) and
 // points DISPLAY at it before the first test, so that `ctest` needs no display of its own. Where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/process_threads.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The threads of a running process as the kernel lists them in /proc/PID/task: each one's name,
 // nice value and start, and which of them is the worker a program started first, so that a test
 // can find a program's RenderThread among the threads that Mesa starts for it.

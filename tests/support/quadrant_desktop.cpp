@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/quadrant_desktop.h"
 
 #include "support/root_picture.h"

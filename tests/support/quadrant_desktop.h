@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop most display tests grab: a private Xvfb whose root shows quadrantPicture.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/recording_opener.h"
 
 #include "support/file_bytes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stand-in xdg-open first on PATH while it lives: it writes how many arguments it was given and
 // each, one per line, to a record file, so that a test sees exactly what the program started.
 #pragma once

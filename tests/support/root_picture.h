@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Puts a known picture on an X server's root window, as the background that a screen grab sees.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/temp_config_home.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A private, empty XDG_CONFIG_HOME for one test, so that the per-user settings store lives in
 // a folder of the test's own: created at construction, removed with everything in it at the
 // end, the variable restored.

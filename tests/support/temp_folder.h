@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh, empty folder of one test's own under the temporary directory, removed with everything
 // in it at the end.
 #pragma once

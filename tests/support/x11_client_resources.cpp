@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One X-Resource request, QueryClientResources, spoken through Xlib's request macros: the
 // extension's own client library is not among the build's dependencies.
 #include "support/x11_client_resources.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the X server holds for one of its clients: the number of resources of a kind (by the
 // server's name for it, such as "GLXContext" or "WINDOW"), asked with the X-Resource extension.
 // A test sees through it what a connection of the program still owns on the server.

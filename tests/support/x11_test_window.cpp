@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/x11_test_window.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plain mapped window of a test's own on $DISPLAY, on a connection of its own, for tests that
 // hand a real X window to the platform layer.
 #pragma once

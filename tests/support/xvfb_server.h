@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A private Xvfb for one test: its own screen size and root picture, so that tests which look at
 // the desktop can run side by side without seeing each other's windows.
 #pragma once

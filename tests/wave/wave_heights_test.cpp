@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four wave formulas and the modes without one, on a mesh without a display.
 #include "wave/wave_heights.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wave mesh's layout, its bounds and its normals, without a display.
 #include "wave/wave_mesh.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wave mesh's texture coordinates and face normals, bit for bit, on a 1366 x 768 screen with
 // a 25 x 19 grid: each is worked out in double and rounded to float once, which for these cells
 // gives other floats than working in float.

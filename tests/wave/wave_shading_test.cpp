@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Smooth and faceted shading of the wave mesh as drawn: a mesh folded along one column, lit by
 // the scene's light, its vertex colours recorded in feedback mode and its pixels read back,
 // against the lighting equation with the normals that each shading rule gives.

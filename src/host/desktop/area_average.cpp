@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Area-average stretch, separable: along each axis every output pixel takes each source pixel
 // with the fraction of the output pixel that it covers. One output row at a time sums the
 // source rows it covers into a row of floats, then sums that row's pixels along x.

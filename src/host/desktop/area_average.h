@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stretch of the desktop snapshot: each pixel of the result is the mean of the source pixels
 // it covers, weighted by how much of each it covers, so that text and thin lines survive a
 // shrink. Works in bands of rows on several threads.

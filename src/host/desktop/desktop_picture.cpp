@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Implements the choice of the desktop snapshot's source and the stretch of a chosen picture
 // into the snapshot, with the same area average as the screen grab.
 #include "host/desktop/desktop_picture.h"

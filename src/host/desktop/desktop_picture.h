@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the desktop snapshot's picture comes from, in this order: the screenshot pixmap that
 // XScreenSaver (or its settings app) stored on the window the saver draws into; else, in a run
 // of the saver's own (/s, /p), the screen itself, grabbed before the saver's window is mapped;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the program's own picture: every pixel is a function of its place, so the picture
 // scales to any screen and has edges and colours enough for both effects to show.
 #include "host/desktop/own_picture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture the program draws itself, shown where no desktop may or can be had: a landscape
 // at dusk (sky, sun, hills, a lake with ripples), made of nobody else's image.
 #pragma once

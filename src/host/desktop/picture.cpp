@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Implements the RgbPicture helpers: the uniformity test and the aspect-keeping fit.
 #include "host/desktop/picture.h"
 

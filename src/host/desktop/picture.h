@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture in memory for the desktop snapshot's sources (a screenshot, a grab, a file, the
 // picture the program draws): 8-bit red, green, blue per pixel, rows from the top, no padding.
 #pragma once

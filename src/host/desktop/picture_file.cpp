@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Implements picture decoding with libpng's simplified API and libjpeg's decompressor; a
 // library error ends the decoding of that file and nothing else.
 #include "host/desktop/picture_file.h"

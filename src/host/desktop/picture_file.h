@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures read from files: PNG through libpng, JPEG through libjpeg, told apart by their first
 // bytes, not by their names.
 #pragma once

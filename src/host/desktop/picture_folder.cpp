@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Implements the random choice of a picture file: a bounded walk of the folder tree, names
 // picked by their extension, contents checked by the decoder.
 #include "host/desktop/picture_folder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A random picture from a folder of the user's (XScreenSaver's imageDirectory).
 #pragma once
 

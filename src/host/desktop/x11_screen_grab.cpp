@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // desktopStretchPicture: the choice of the picture, then one grab of the whole root window,
 // through a shared-memory segment when the server offers MIT-SHM and can attach it, else with one
 // XGetImage, and the area-average stretch into the BGR rows of the snapshot.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Implements reading XScreenSaver's screenshot pixmap: the property read, the pixmap's size
 // and depth, one XGetImage of it, its pixels turned into RGB by its visual's colour masks; every
 // request that may name a vanished window or pixmap runs under an X error trap.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop picture XScreenSaver hands to its hack: the pixmap named by the
 // _SCREENSAVER_SCREENSHOT property (type PIXMAP) of the window the hack draws into.
 #pragma once

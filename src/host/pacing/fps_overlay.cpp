@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Implements the frame-rate text: 5 x 7 glyphs drawn as filled squares in a pixel-exact
 // orthographic projection, inside a push and pop of all attributes and both matrices.
 #include "host/pacing/fps_overlay.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Implements the frame pacing: one process-wide record of the options, the clocks and the rate
 // measured, and a condition variable that framePacingStop wakes.
 #include "host/pacing/frame_pacing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame pacing and the frame-rate display, all off unless asked for on the command line:
 // --delay (a sleep after each frame, as XScreenSaver's hacks have), --max-fps (a cap on the
 // frame rate), --fps (the rate drawn in a corner) and --fps-log (the rate printed to stderr once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Implements pngEncodeFrame with libpng, writing into memory.
 #include "host/png/png_file.h"
 

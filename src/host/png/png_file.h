@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Encodes a picture read back from OpenGL as a PNG file's bytes.
 #pragma once
 

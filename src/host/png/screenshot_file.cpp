@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Implements screenshotWrite over pngEncodeFrame and the POSIX temporary-and-rename helpers.
 #include "host/png/screenshot_file.h"
 

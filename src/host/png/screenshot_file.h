@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The --screenshot file: the last frame written as a PNG beside its target and renamed into
 // place, so that the target is either the old file, whole, or the new one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Implements the hand-over to quorvane-config: the running binary found through /proc/self/exe,
 // the dialog program beside it or in the libexec folder of its installation, execv without a
 // shell.

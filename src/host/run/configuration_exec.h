@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration dialog lives in a program of its own, quorvane-config, so that a saver run
 // never loads the widget toolkit: quorvane hands a configuration command line over to it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry point of quorvane-config, the configuration dialog's own program: quorvane hands it
 // the command lines /c, /c:ID, --configure and none at all, with the same arguments.
 #include "platform/dialogs/configuration_run.h"

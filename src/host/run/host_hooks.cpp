@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's side of the stand-ins' hooks: the run's window for the desktop picture
 // (platform/scrnsave/run_hooks.h, platform/gdi/desktop_source.h), and at each swap the frame
 // rate, the frame record of --frames and --screenshot, and the pacing (platform/wgl/swap_hooks.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's entry point, the screen-saver library's WinMain: reads the command line once into
 // the run's options and starts a saver run, or hands a configuration command line to the dialog
 // program. Around a saver run the host prepares the frame record and the pacing, and writes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process's one RunFrames, and the count and copy of each frame shown.
 #include "host/run/run_frames.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a run's swaps leave for its end: the frames shown (up to the --frames limit) and, when
 // --screenshot asks for it, a copy of the last one, read from the back buffer just before its
 // swap. Reaching the limit ends the run as a key would.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in presets of a run's --preset, by the name of their button.
 #include "config/builtin_presets.h"
 #include "config/control_ids.h"

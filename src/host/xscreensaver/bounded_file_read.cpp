@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Implements boundedFileRead over open(2) with O_NONBLOCK, fstat(2) and read(2).
 #include "host/xscreensaver/bounded_file_read.h"
 

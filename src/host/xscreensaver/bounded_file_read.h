@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a small text file that someone else may have put there: only a regular file is read,
 // and only up to a size cap, so that a FIFO, a device or a huge file cannot hang the reader or
 // fill its memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Implements the reading of XScreenSaver's image preferences (grabDesktopImages,
 // chooseRandomImages, imageDirectory) from its resource-format files.
 #include "host/xscreensaver/xscreensaver_prefs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's XScreenSaver preferences that decide which picture a hack may show: read from
 // ~/.xscreensaver over the system's defaults in /etc/X11/app-defaults/XScreenSaver.
 #pragma once

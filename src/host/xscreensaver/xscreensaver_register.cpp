@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Implements the edit of the programs: list of ~/.xscreensaver, and the new file made from
 // XScreenSaver's own list when there is none. The list is one resource whose
 // value runs over backslash-continued lines; its entries end with a literal "\n" and each reads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `--register-xscreensaver`: adds the saver to the programs: list of the user's ~/.xscreensaver,
 // changing nothing else of the file and writing it atomically; when the user has no such file
 // yet, writes one holding XScreenSaver's own list (from its app-defaults) with the saver added.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The common control that the configuration dialog uses, the trackbar: its class name, styles,
 // messages and scroll notification codes. Implemented: InitCommonControls (nothing to load on
 // Qt) and TBM_GETPOS, TBM_SETPOS, TBM_SETRANGE, TBM_SETLINESIZE, TBM_SETPAGESIZE through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration run: dialog 2003 with the saver's ScreenSaverConfigureDialog, modal, owned
 // by (transient for) the X window of /c:ID when that window exists. The process's one Qt
 // application lives as long as the run, with the saver's icon on its windows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration run: the command lines /c, /c:ID and none at all.
 #pragma once
 

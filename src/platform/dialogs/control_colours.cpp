@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SetTextColor, SetBkColor, GetSysColor and GetSysColorBrush for the colours of a static
 // control being painted; the system colours are the Qt style palette's.
 #include "platform/dialogs/control_colours.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colours of a static control being drawn, as WM_CTLCOLORSTATIC hands them to a dialog
 // procedure: wParam is the control's device context, whose text and background colours the
 // procedure may set, and a brush returned by the procedure fills the control's background.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DialogBoxParamA and the calls a dialog procedure makes on its dialog and controls:
 // EndDialog, GetDlgItem, GetDlgItemTextA, SetDlgItemTextA, SendDlgItemMessageA,
 // CheckRadioButton, and InitCommonControls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An owner for a dialog that is not one of this program's windows: an X window of another
 // program, named by its id. DialogBoxParamA makes the dialog transient for it when the window
 // exists on the display, and shows the dialog without an owner when it does not.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog templates as data, the way a Win32 resource script writes them: the dialog's caption,
 // font, size and styles, and each control's class, id, text, position and size in dialog units
 // and styles, plus the order in which Tab visits the controls. The program defines its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 dialog calls that the dialog procedures use, realised on Qt 6 Widgets: a modal
 // dialog built from a template, its controls looked up by id, their texts, messages and checks.
 // Implemented: DialogBoxParamA, EndDialog, GetDlgItem, GetDlgItemTextA, SetDlgItemTextA,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt application for dialogs.
 #include "platform/dialogs/qt_application.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt application that dialogs need, made for the length of a dialog when the program has
 // none. The style is Qt's own choice: the user's (QT_STYLE_OVERRIDE, or the desktop's platform
 // theme), and Fusion when nobody chose one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a static control asks its dialog for its colours while it paints: the device context of
 // WM_CTLCOLORSTATIC stands for a StaticColours record that SetTextColor and SetBkColor fill.
 #pragma once

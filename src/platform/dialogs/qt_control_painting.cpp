@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Group boxes, fitted check and radio indicators, and focus frames drawn with the style's own
 // primitives at Win32's places.
 #include "platform/dialogs/qt_control_painting.h"

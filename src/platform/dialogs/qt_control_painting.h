@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting that puts the style's pieces where Win32 puts them: a group box's title on its frame
 // line, a check or radio indicator shrunk into a row lower than the style's indicator, and the
 // focus frame of a control whose style shows none.

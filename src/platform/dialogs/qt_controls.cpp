@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 controls on Qt widgets. Where Qt and Win32 differ, these follow Win32: a button
 // reacts to a click anywhere in its rectangle; a plain radio button changes its check only when
 // the program sets it; an edit box refuses a typed or pasted character that is not a digit or no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The controls of a dialog template as Qt widgets that behave as Win32's: push buttons, check
 // boxes, plain radio buttons, group boxes, number edit boxes, static texts and the trackbar.
 #pragma once

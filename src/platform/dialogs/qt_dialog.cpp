@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A dialog template realised as a fixed-size Qt dialog: controls placed in dialog units, the
 // template's tab order, Esc and the close box turned into IDCANCEL, the dialog procedure fed
 // with WM_INITDIALOG and its controls' messages, and the modal loop that EndDialog ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Win32 dialog realised as a Qt dialog: QtDialog is the dialog's window (its HWND) and runs
 // the dialog procedure; QtControl is what every control's widget also is, the HWND that
 // GetDlgItem returns and that SendDlgItemMessageA talks to.

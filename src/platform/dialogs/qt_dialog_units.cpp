@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog units to pixels, from the dialog font's base units, as Win32 converts them.
 #include "platform/dialogs/qt_dialog_units.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog units as Win32 measures them: the dialog font's average character width and height
 // are the base units; a horizontal unit is a quarter of the width, a vertical one an eighth of
 // the height. The template's font is stood in for by a metric-compatible font of Debian.

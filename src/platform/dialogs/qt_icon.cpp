@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Paints an icon resource's rows of palette letters into an ARGB image.
 #include "platform/dialogs/qt_icon.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An icon resource as a Qt icon.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Looking up the program's resources by number: dialog templates, icons, strings.
 #include "platform/dialogs/resources.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's resources, found by number as the Win32 resource functions find them in the
 // executable: dialog templates, strings and icons. The program defines programResources; this
 // layer only looks things up in it. Implemented: LoadStringA and the lookups below.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Asks the X server for a window's attributes inside an error trap, so that a window id of no
 // window cannot end the program.
 #include "platform/dialogs/x11_window.h"

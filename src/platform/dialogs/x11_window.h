@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether an X window exists on the display Qt is connected to; kept apart from the Qt code
 // because Xlib's macros clash with Qt's names.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the desktop's picture comes from: the host supplies it (a screen grab, the screenshot a
 // host handed over, or a picture of its own).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GetDesktopWindow and GetWindowRect over X11: the desktop window is the root window of the
 // display that $DISPLAY names, measured through a connection of its own on every call, so that
 // any thread may ask.

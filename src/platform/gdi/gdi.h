@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GDI services of the desktop snapshot and of the screen's measurement, over X11: the
 // desktop window is the root window of the X display that $DISPLAY names; the snapshot's picture
 // comes from the host (platform/gdi/desktop_source.h), stretched to the asked size.

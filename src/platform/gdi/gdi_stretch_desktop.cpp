@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // gdiStretchDesktop: the asked size checked, the picture from the host's desktop source.
 #include "platform/gdi/desktop_source.h"
 #include "platform/gdi/gdi.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Implements posixLockExclusive. The wait happens inside a blocking flock on a thread of its
 // own, which the kernel wakes as soon as the holder lets go; trying LOCK_NB now and then
 // instead would lose every race against a holder that saves in a loop and takes the lock

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An exclusive flock(2) taken with a bounded wait.
 #pragma once
 

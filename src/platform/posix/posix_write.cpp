@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Implements posixWriteAll over write(2), posixCreateTemporary over open(2) with O_EXCL and
 // posixRenameIntoPlace, posixSyncFolderOf and posixReplaceFile over fsync(2) and rename(2).
 #include "platform/posix/posix_write.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing files over POSIX, shared by the platform layer's file stores.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding and changing keys and values in the store file held in memory, through its index.
 #include "platform/registry/regfile_document.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The store file in memory: its lines in file order, each either a key's section line, a value
 // with its type and bytes, or text the store does not understand. Everything read is kept, so a
 // rewrite gives back every line as it stood except the values that were changed. An index by

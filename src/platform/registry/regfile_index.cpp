@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flat value index: FNV-1a of the lower-case name and the key's number, mixed as
 // MurmurHash3 finishes its hash, linear probing, and the table doubled when half full.
 #include "platform/registry/regfile_index.h"

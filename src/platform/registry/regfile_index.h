@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index of a document's values: from a key and a value name, compared without regard to
 // ASCII case, to the entry a reader sees. One flat table with open addressing, so that
 // building it for a file of half a million values costs a pass over the file, not half a

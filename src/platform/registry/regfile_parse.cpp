@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parser of the store file. Each line is looked at by its first character: "[" opens a
 // section, a quote or "@" begins a value; a value's hex data may go on over lines that end in
 // a backslash. Whatever does not parse is kept as text, and parsing goes on with the next line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the store file: registry-export text (REGEDIT4, or "Windows Registry Editor Version
 // 5.00") into the document of regfile_document.h.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The store file on disk: its location, reading, the flock with its bounded wait, and the
 // atomic replacement.
 #include "platform/registry/regfile_store.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The per-user store file on disk: $XDG_CONFIG_HOME/quorvane/settings.reg, or
 // ~/.config/quorvane/settings.reg when XDG_CONFIG_HOME is unset, empty or relative. Reading it,
 // locking it against other processes, and replacing it atomically.

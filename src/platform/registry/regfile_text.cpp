@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding the store file's bytes into lines.
 #include "platform/registry/regfile_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The store file's bytes as lines of text: the encodings a registry editor exports (UTF-16LE
 // with a byte-order mark, UTF-8 with or without one) and both line ends (CRLF, LF).
 #pragma once

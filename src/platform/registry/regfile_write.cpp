@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The writer of the store file.
 #include "platform/registry/regfile_write.h"
 

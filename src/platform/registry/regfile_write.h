@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing the store file: ASCII REGEDIT4 text, LF line ends, the document's entries in their
 // order. Lines that were read are written as they stood; values this program set are written
 // in one form: dword: for 4-byte REG_DWORD data, "text" for printable ASCII REG_SZ data,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RegOpenKeyExA, RegCreateKeyExA, RegQueryValueExA, RegSetValueExA and RegCloseKey over the
 // per-user store file. A handle works on a copy of the store held in memory, the session: a
 // reading session is a snapshot of the file; a writing session holds the store's lock from

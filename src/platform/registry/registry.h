@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 registry calls the settings use, over the per-user store file (regfile_store.h):
 // RegOpenKeyExA, RegCreateKeyExA, RegQueryValueExA, RegSetValueExA and RegCloseKey, under
 // HKEY_CURRENT_USER only. Keys are opened by their full path below that root; subkey

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the command line into a ScrnsaveCommand. Long options come from one table; anything that
 // is not one of them is read as a screen-saver letter.
 #include "platform/scrnsave/command_line.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The saver's command line: the screen-saver letters (s, p or l ID, c[:ID], a [ID], in either
 // case, after any blanks, '-' or '/'), XScreenSaver's --window-id, --root and --window, the
 // options for tests and demos, and the effect's settings for one run. Options are one table;

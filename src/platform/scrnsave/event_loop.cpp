@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Implements the event loop with poll on the X connection and the wake pipe, so that a signal
 // or the frame limit ends the run at once. Only a full-screen run that lacks its grabs wakes on
 // a timer, to try them again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The event loop of a run: waits for what ends it, and passes on the window's new sizes.
 #pragma once
 

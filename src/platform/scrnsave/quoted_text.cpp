@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Escapes outside text for a message, so that it cannot break the line or drive the terminal.
 #include "platform/scrnsave/quoted_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Outside text (an argument, a file name, an environment variable) as the saver's messages
 // quote it: in double quotes, on one line, with control characters escaped.
 #pragma once

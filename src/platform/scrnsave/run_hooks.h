@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the screen-saver library tells the host during a saver run. The host supplies these.
 #pragma once
 

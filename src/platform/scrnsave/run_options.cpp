@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process's one RunOptions, and the run's seed it gives.
 #include "platform/scrnsave/run_options.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options of a saver run that the command line gives: where the run draws when a host hands
 // it a window, --frames, --screenshot, the pacing and the seed. Filled once before the run and
 // only read after, by the screen-saver library and by the host.

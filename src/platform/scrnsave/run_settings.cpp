@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Puts the settings given on the command line over the loaded ones, in the order given: a
 // preset sets what its button sets (through the host, which knows the presets), a setting's
 // option its one value.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Implements a saver run. WM_CREATE reaches the saver before the window is mapped, so that the
 // snapshot taken there never shows the saver itself; every end of the run, whether input, a
 // signal, the window's destruction or the frame limit, goes through WM_DESTROY before the

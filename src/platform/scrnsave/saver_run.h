@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A saver run: full screen, in a preview window or in a window handed over by XScreenSaver.
 #pragma once
 

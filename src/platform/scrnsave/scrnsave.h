@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen-saver library's contract with the saver: the procedures the saver supplies and the
 // library's default window procedure.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings' options, made from the settings list: each field's name becomes the option's
 // name (words split at capitals and underscores, lower case, joined by '-'; a flag's leading
 // "use" or "enable" dropped), its kind what the option accepts. The values accepted are those

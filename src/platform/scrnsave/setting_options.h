@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command-line options that set one setting for a run, one per line of the settings list,
 // named after the setting's field in the style of XScreenSaver's options: x_div is --x-div N,
 // xyAmplitude --xy-amplitude N, a flag useTrails is --trails and --no-trails, Mode is --mode

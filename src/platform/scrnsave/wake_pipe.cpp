@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Implements the wake pipe with pipe2 and sigaction; the handler only writes one byte.
 #include "platform/scrnsave/wake_pipe.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pipe that wakes the event loop: SIGTERM, SIGINT and SIGHUP write 'S' to it, the frame that
 // reaches the frame limit writes 'F' (scrnsaveEndRun).
 #pragma once

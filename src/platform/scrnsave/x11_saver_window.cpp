@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Implements the saver's X windows. The full-screen window is override-redirect (no window
 // manager is needed or asked), covers the whole X screen (all monitors), is black and hides the
 // pointer. The --window window is an ordinary top-level window titled "Quorvane" that the window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X window of a run: a full-screen window of the saver's own, an ordinary window of its own
 // (--window), or a window handed to it.
 #pragma once

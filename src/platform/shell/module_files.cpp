@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Implements GetModuleFileNameA over readlink(2) of /proc/self/exe and GetFileAttributesA over
 // stat(2).
 #include "platform/shell/module_files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the running program's files are: the path of its executable, and whether a path names a
 // file or a folder. Implemented: GetModuleFileNameA for the program itself (a null module),
 // GetFileAttributesA telling a folder from a file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ShellExecuteA over posix_spawnp of xdg-open with an argument vector, so that the address is
 // never read by a shell. The openers started earlier are reaped as they end, at the next call.
 #include "platform/shell/shellapi.h"

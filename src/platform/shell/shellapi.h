@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shell's "open" verb: ShellExecuteA hands an address or a file to the desktop's opener,
 // xdg-open, which starts the user's mail program, web browser or viewer for it. Only the
 // "open" verb (or none) is supported, without parameters or a directory.

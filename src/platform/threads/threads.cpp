@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Implements CreateThread, SetThreadPriority, Sleep, WaitForSingleObject and CloseHandle over
 // std::thread. A priority is a step of the nice value from the one the thread started with (its
 // creator's), set on the thread's own kernel id (setpriority on the tid): a host such as

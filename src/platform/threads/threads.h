@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The thread services of Win32 that a run uses: one worker thread, its priority, giving up the
 // time slice, and waiting for the thread's end.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Implements wglCreateContext, wglMakeCurrent, wglDeleteContext, wglGetCurrentContext and
 // wglSwapLayerBuffers over GLX 1.3 (glXCreateNewContext, glXMakeContextCurrent, glXSwapBuffers).
 // No swap interval is ever set: frames follow each other unpaced, and Xvfb's Mesa breaks on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Implements GetDC, ReleaseDC and GetClientRect for GlxTargetWindow over Xlib: the device context
 // is a connection of its own to the window's display (the drawing thread never shares the event
 // loop's connection), made by the first GetDC and kept until the window goes, like a window

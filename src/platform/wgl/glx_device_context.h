@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device context of a GlxTargetWindow: an X connection of the drawing thread's own, the
 // server's GLX framebuffer configurations and, once a pixel format is set, a child window with
 // that configuration's visual covering the target window. Private to platform/wgl.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Implements DescribePixelFormat, ChoosePixelFormat and SetPixelFormat over the X server's GLX
 // framebuffer configurations, in the server's order (format 1 is the first). The description's
 // fields mean what they mean in Win32: cColorBits counts red, green and blue (not alpha); a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The driver preload's helper thread and the hand-over of its connection to the first GetDC.
 #include "platform/wgl/glx_preload.h"
 

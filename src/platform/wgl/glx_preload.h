@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GL driver loaded ahead of the drawing thread: a helper thread, started with the run, opens a
 // connection of its own to $DISPLAY and reads and describes the screen's GLX configurations there
 // (which loads and starts the driver) while the window is made and the desktop is grabbed and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kind of window that the WGL layer draws into: an X window, named by its display and id.
 // The screen-saver library makes one for the saver window; tests make one for a window of theirs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a run does at each buffer swap besides showing the frame: the frame-rate overlay, the
 // count of --frames and the copy kept for --screenshot, the pacing. The host supplies these.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The WGL and window services that the RenderThread uses, over GLX: pixel formats are the X
 // server's GLX framebuffer configurations in the server's order (index 1 is the first), a device
 // context is the window's GLX drawable, and a swap shows the back buffer.

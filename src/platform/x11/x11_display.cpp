@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // X11Connection, opened with the platform's non-fatal X error handler in place.
 #include "platform/x11/x11_display.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A connection of its own to the X display that $DISPLAY names, closed when it goes out of
 // scope, so that each grab or measurement may run on whichever thread asks.
 #pragma once

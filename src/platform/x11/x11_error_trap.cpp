@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Implements the non-fatal X error handling of the platform layer (XSetErrorHandler once per
 // process, per-thread traps). Errors outside a trap, such as a swap into a window that its host
 // has just destroyed, are dropped: the saver's failures are silent.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // X errors that never kill the process: a process-wide handler that records an error for the
 // thread that asked for it and ignores every other one, and a trap around requests that can fail.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Implements the platform layer's size reads over XGetWindowAttributes and XGetGeometry.
 #include "platform/x11/x11_geometry.h"
 

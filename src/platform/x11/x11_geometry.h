@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sizes of X windows and drawables, as the platform layer reads them.
 #pragma once
 

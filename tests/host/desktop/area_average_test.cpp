@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The area-average stretch against hand-worked cases and a plain reference, without a display.
 #include "host/desktop/area_average.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stretch's helper threads follow the CPUs the process may run on, not the machine's count:
 // the test narrows its own affinity and counts the threads that one stretch starts, by standing
 // in for pthread_create in front of the C library's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture sources besides the desktop: PNG and JPEG files, a random one from a folder tree,
 // the program's own picture, and the aspect-keeping fit to the screen.
 #include "host/desktop/own_picture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the _SCREENSAVER_SCREENSHOT pixmap of a window on a real X server: the picture comes
 // out exactly, and a missing, foreign or vanished pixmap or window gives none without an X error
 // reaching the process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame-rate cap of --max-fps on a clock of the test's own: the moments the drawing thread
 // is told to sleep until, for frames that take no time or a part of the period, and after one
 // long stall. No real time passes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The --screenshot file in the test's own folder: the picture it holds, the mode it gets, a
 // link followed, what is not a regular file refused and left as it was, and the one line that
 // tells a failure, with control characters escaped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The saver's --screenshot where it cannot be written, run end to end on the test's display: a
 // full file system (a small tmpfs in a mount namespace of the test's own) keeps the old file
 // whole, and a FIFO at the target ends the run at once. Each failure is one line on stderr and

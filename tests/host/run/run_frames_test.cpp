@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a run's swaps leave behind, on the real X server of the tests: the frame count, the copy
 // of the last frame that --screenshot writes, and the end of the run that --frames asks for.
 #include <gtest/gtest.h>

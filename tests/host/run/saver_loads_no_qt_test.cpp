@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A saver run never loads the widget toolkit: the libraries mapped into a running /s process,
 // read from /proc/PID/maps once its window is up and OpenGL's driver is loaded, hold no Qt
 // library.

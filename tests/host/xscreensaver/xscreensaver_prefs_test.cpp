@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading XScreenSaver's image preferences: the resource syntax of its files, the user's file
 // over the system defaults, and values that cannot be read.
 #include "host/xscreensaver/xscreensaver_prefs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Adding the saver to ~/.xscreensaver's programs: list: only the list's end changes, a second
 // run changes nothing, an entry already there (even disabled) is respected, and the file is
 // replaced whole with its permissions; a missing file is made from XScreenSaver's own list, and

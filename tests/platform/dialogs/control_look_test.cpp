@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the controls look like in the default style, read from their pictures: a group box's
 // title on its frame line, the frame clear of the group's first row; check and radio
 // indicators drawn whole however low their row; the trackbar's focus frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The controls of a realised template behave as Win32's, seen from a procedure that records
 // what it is sent: clicks anywhere in a button, plain radio buttons, number boxes that refuse
 // what does not fit, the trackbar's keys and notifications, Esc and the close box, focus and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a dialog of the program's templates modally, the way the program does, and drives it
 // from inside its modal loop with the real widgets (QTest clicks and keys).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog units: the stand-in font really is the one asked for, its base units are Win32's 6 x 13
 // at 8 points and 96 dpi, and templates and controls come out at Win32's pixel sizes.
 #include "config/control_ids.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A number box keeps its rules for what the user types or pastes whatever text the program put
 // into it, a negative number or one wider than the box, and shows the start of such a text.
 #include "config/control_ids.h"

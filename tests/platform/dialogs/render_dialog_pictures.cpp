@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renders the configuration dialog and the About box with the real toolkit into PNG files, for
 // the README. Usage: render_dialog_pictures DIRECTORY (writes config-dialog.png, about-box.png).
 #include "config/about_dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop window's rectangle and the grab of its picture, on a private Xvfb.
 #include "platform/gdi/gdi.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running a piece of a test in a child process that an alarm ends: a call that would wait for
 // ever then fails the test instead of hanging the suite.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fuzz target's seeds, replayed through its round-trip check as ordinary tests.
 #include "regfile_round_trip.h"
 #include "support/file_bytes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding values in a document: the value a reader sees is the last one of its name in any
 // section of its key, names and key paths match without regard to ASCII case, and values
 // added anywhere are found afterwards while every other line keeps its place.

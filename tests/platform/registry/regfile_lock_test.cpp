@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving while another process holds the store's lock: the wait for it is bounded, a write
 // that cannot have it fails and changes nothing, a lock let go during the wait is taken, and
 // a process that set its own wait is told on stderr.

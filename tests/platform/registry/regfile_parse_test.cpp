@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The store file's parser: each value form a registry editor writes, the lines it must refuse
 // (and keep as text), sections, and the encodings.
 #include "platform/registry/regfile_parse.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file a save writes before renaming it into place is always a new one: whatever lies at
 // a name it might have used (a FIFO, a folder, a link) neither hangs the save nor makes it
 // fail, and is left as it was.

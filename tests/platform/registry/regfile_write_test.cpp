@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The store file's writer: lines read are written back as they stood, values set are written
 // in the store's own form, and that form reads back as the same type and bytes.
 #include "platform/registry/regfile_parse.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry calls over the store file: their results, the types and sizes they keep, the
 // handles and access they check, and when the file is written.
 #include "platform/registry/registry.h"

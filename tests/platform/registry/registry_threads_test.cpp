@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Threads of one process writing through the registry at once share its write and lose none.
 #include "platform/registry/registry.h"
 

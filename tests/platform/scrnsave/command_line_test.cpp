@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command-line table: the screen-saver letters in their spellings, the XScreenSaver options,
 // the options for tests, and what cannot be served.
 #include "parse_arguments.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command-line options of a Linux desktop's saver: the frame pacing of XScreenSaver's hacks
 // (--delay, --max-fps, --fps), --configure as /c, and --register-xscreensaver.
 #include "parse_arguments.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's command line in the command-line tests: "quorvane" and then the arguments.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of a run in a window of its own and of the settings given for one run:
 // --window and run options without a mode, -h, the optional window id of /a, --preset and one
 // option per setting, with the values each accepts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --seed end to end in a private Xvfb: two runs given the same seed draw the same frames, two
 // given different seeds send the pieces on different flights, and the option's value is checked.
 #include <gtest/gtest.h>

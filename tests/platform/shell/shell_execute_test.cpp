@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ShellExecuteA: the opener gets the address as its one argument, never through a shell; a
 // missing opener or an unsupported call is an error result and nothing else.
 #include "platform/shell/shellapi.h"

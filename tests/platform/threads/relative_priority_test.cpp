@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The six priorities as steps from the nice value a thread starts with: under a host that starts
 // the program at nice 10, "normal" stays at 10, lowering always works, and a raise that needs
 // privileges the process lacks leaves the thread at 10.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The worker thread of a run: it runs its routine with its parameter, the wait returns after its
 // end, and the six priorities become nice values on that thread alone.
 #include "platform/threads/threads.h"

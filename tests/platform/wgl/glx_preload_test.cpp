@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pixel formats of the real X server of the tests, as the device context describes them: each
 // description is what the config's attributes say, read one by one here, whether the device
 // context was made by GetDC itself or taken from the driver preload; the choice among them is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WGL over GLX on the real X server of the tests: the server's framebuffer configurations as
 // pixel formats, the choice among them, a context that draws into a test window, the swap.
 #include <gtest/gtest.h>
