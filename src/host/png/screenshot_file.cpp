@@ -4,6 +4,7 @@
 
 #include "host/png/png_file.h"
 #include "platform/posix/posix_write.h"
+#include "platform/posix/quoted_text.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,26 +15,6 @@
 namespace {
 
 constexpr mode_t kCreationMode = 0666;
-
-// The path in double quotes, with quotes, backslashes and control characters escaped, so that
-// no name can break or forge the line it is shown on.
-std::string quoted(const std::string& path) {
-    std::string text = "\"";
-    for (char c : path) {
-        auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            text += '\\';
-            text += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            text += escaped;
-        } else {
-            text += c;
-        }
-    }
-    return text + "\"";
-}
 
 // The file a link at path names, or path itself.
 std::string resolvedTarget(const std::string& path) {
@@ -57,7 +38,7 @@ mode_t creationMode() {
 }
 
 std::string cannotWrite(const std::string& path, const char* reason) {
-    return "cannot write the screenshot " + quoted(path) + ": " + reason;
+    return "cannot write the screenshot " + posixQuoted(path) + ": " + reason;
 }
 
 } // namespace
@@ -65,7 +46,7 @@ std::string cannotWrite(const std::string& path, const char* reason) {
 std::string screenshotWrite(const std::string& path, int width, int height,
                             const std::vector<std::uint8_t>& rgba) {
     if (rgba.empty())
-        return "no frame was drawn, so " + quoted(path) + " was not written";
+        return "no frame was drawn, so " + posixQuoted(path) + " was not written";
     std::string png;
     if (!pngEncodeFrame(width, height, rgba, png))
         return cannotWrite(path, "the frame could not be encoded");

@@ -5,6 +5,7 @@
 
 #include "platform/posix/posix_lock.h"
 #include "platform/posix/posix_write.h"
+#include "platform/posix/quoted_text.h"
 
 #include <atomic>
 #include <cerrno>
@@ -78,31 +79,11 @@ std::string replacementTarget(const std::string& file) {
     return target;
 }
 
-// The path in double quotes, with quotes, backslashes and control characters escaped, so that
-// no name can break or forge the line it is shown on.
-std::string quotedPath(const std::string& path) {
-    std::string quoted = "\"";
-    for (char c : path) {
-        auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            quoted += escaped;
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
-}
-
 void tellLockBusy(const RegfileStorePaths& paths) {
     std::fprintf(
         stderr,
         "quorvane: the settings could not be saved: another process holds the store's lock %s\n",
-        quotedPath(paths.lock).c_str());
+        posixQuoted(paths.lock).c_str());
 }
 } // namespace
 

@@ -3,7 +3,7 @@
 // is not one of them is read as a screen-saver letter.
 #include "platform/scrnsave/command_line.h"
 
-#include "platform/scrnsave/quoted_text.h"
+#include "platform/posix/quoted_text.h"
 #include "platform/scrnsave/setting_options.h"
 
 #include <cctype>
@@ -41,7 +41,7 @@ bool scrnsaveParseCount(const char* text, unsigned long maximum, unsigned long* 
 
 bool applyWindowId(ScrnsaveCommand& command, const char* value, std::string& error) {
     if (!scrnsaveParseWindowId(value, &command.run.hostWindowId)) {
-        error = std::string("--window-id needs an X window id, not ") + scrnsaveQuoted(value);
+        error = std::string("--window-id needs an X window id, not ") + posixQuoted(value);
         return false;
     }
     return true;
@@ -54,7 +54,7 @@ bool applyRoot(ScrnsaveCommand& command, const char*, std::string&) {
 
 bool applyFrames(ScrnsaveCommand& command, const char* value, std::string& error) {
     if (!scrnsaveParseCount(value, kMaxFrameLimit, &command.run.frameLimit)) {
-        error = std::string("--frames needs a whole number from 1, not ") + scrnsaveQuoted(value);
+        error = std::string("--frames needs a whole number from 1, not ") + posixQuoted(value);
         return false;
     }
     command.runOptionGiven = true;
@@ -65,7 +65,7 @@ bool applySeed(ScrnsaveCommand& command, const char* value, std::string& error) 
     unsigned long seed = 0;
     if (!scrnsaveParseAmount(value, kMaxSeed, &seed)) {
         error = std::string("--seed needs a whole number from 0 to ") + std::to_string(kMaxSeed) +
-                ", not " + scrnsaveQuoted(value);
+                ", not " + posixQuoted(value);
         return false;
     }
     command.run.seeded = true;
@@ -88,7 +88,7 @@ bool applyDelay(ScrnsaveCommand& command, const char* value, std::string& error)
     if (!scrnsaveParseAmount(value, runMaxDelayMicroseconds,
                              &command.run.pacing.delayMicroseconds)) {
         error = std::string("--delay needs microseconds from 0 to ") +
-                std::to_string(runMaxDelayMicroseconds) + ", not " + scrnsaveQuoted(value);
+                std::to_string(runMaxDelayMicroseconds) + ", not " + posixQuoted(value);
         return false;
     }
     command.run.pacingGiven = true;
@@ -100,7 +100,7 @@ bool applyMaxFps(ScrnsaveCommand& command, const char* value, std::string& error
     if (!scrnsaveParseAmount(value, runMaxFramesPerSecond,
                              &command.run.pacing.maxFramesPerSecond)) {
         error = std::string("--max-fps needs a whole number from 0 (no cap) to ") +
-                std::to_string(runMaxFramesPerSecond) + ", not " + scrnsaveQuoted(value);
+                std::to_string(runMaxFramesPerSecond) + ", not " + posixQuoted(value);
         return false;
     }
     command.run.pacingGiven = true;
@@ -265,14 +265,13 @@ bool readLetter(const char* argument, ArgumentCursor& cursor, ScrnsaveParse& par
     const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(*text)));
     const char* rest = *text != '\0' ? text + 1 : text;
     ScrnsaveCommand& command = parse.command;
-    const std::string unknown = std::string("unknown argument ") + scrnsaveQuoted(argument);
+    const std::string unknown = std::string("unknown argument ") + posixQuoted(argument);
     if (letter == '\0' || std::strchr("splca", letter) == nullptr) {
         parse.error = unknown;
         return false;
     }
     if (command.modeGiven) {
-        parse.error =
-            "more than one of /s, /p, /l, /c, /a and --window: " + scrnsaveQuoted(argument);
+        parse.error = "more than one of /s, /p, /l, /c, /a and --window: " + posixQuoted(argument);
         return false;
     }
     command.modeGiven = true;

@@ -5,8 +5,8 @@
 // process exits.
 #include "platform/scrnsave/saver_run.h"
 
+#include "platform/posix/quoted_text.h"
 #include "platform/scrnsave/event_loop.h"
-#include "platform/scrnsave/quoted_text.h"
 #include "platform/scrnsave/run_hooks.h"
 #include "platform/scrnsave/scrnsave.h"
 #include "platform/scrnsave/wake_pipe.h"
@@ -43,7 +43,7 @@ void scrnsaveTellNoDisplay(const char* name) {
     std::fprintf(stderr,
                  "quorvane: cannot open the X display %s; is DISPLAY set and the X server "
                  "running?\n",
-                 scrnsaveQuoted(name != nullptr ? name : "").c_str());
+                 posixQuoted(name != nullptr ? name : "").c_str());
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 // the configuration dialog can give.
 #include "platform/scrnsave/setting_options.h"
 
-#include "platform/scrnsave/quoted_text.h"
+#include "platform/posix/quoted_text.h"
 #include "settings/settings_list.h"
 
 #include <array>
@@ -159,7 +159,7 @@ bool readPreset(const char* value, RunSetting* setting, std::string* error) {
         return true;
     }
     *error = "--preset needs Defaults, Explode1 to Explode4 or Wave1 to Wave4, not " +
-             scrnsaveQuoted(value != nullptr ? value : "");
+             posixQuoted(value != nullptr ? value : "");
     return false;
 }
 
@@ -209,7 +209,7 @@ bool scrnsaveReadSettingOption(const std::string& name, const char* value, RunSe
     long parsed = 0;
     if (!readValue(listed, value, &parsed)) {
         *error = "--" + name + " needs " + accepted(listed) + ", not " +
-                 scrnsaveQuoted(value != nullptr ? value : "");
+                 posixQuoted(value != nullptr ? value : "");
         return false;
     }
     setting->value = parsed;

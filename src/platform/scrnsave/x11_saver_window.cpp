@@ -7,7 +7,7 @@
 // The real root window is never drawn into: its background is the user's wallpaper.
 #include "platform/scrnsave/x11_saver_window.h"
 
-#include "platform/scrnsave/quoted_text.h"
+#include "platform/posix/quoted_text.h"
 #include "platform/x11/x11_error_trap.h"
 #include "platform/x11/x11_geometry.h"
 
@@ -72,7 +72,7 @@ bool x11HostWindow(Display* display, const ScrnsaveCommand& command, Window* win
         const char* named = std::getenv("XSCREENSAVER_WINDOW");
         if (named != nullptr && *named != '\0') {
             if (!scrnsaveParseWindowId(named, &id)) {
-                *error = "XSCREENSAVER_WINDOW holds no window id: " + scrnsaveQuoted(named);
+                *error = "XSCREENSAVER_WINDOW holds no window id: " + posixQuoted(named);
                 return false;
             }
             *byXScreenSaver = true;

@@ -155,7 +155,7 @@ TEST_F(ScreenshotFileTest, FailureIsOneLineWithControlCharactersEscaped) {
     const std::string strange = folder + "/no\nsuch\x1b[2J\x7f folder/shot.png";
     const std::string failure = write(strange);
     EXPECT_TRUE(oneLine(failure)) << failure;
-    EXPECT_NE(failure.find("/no\\x0asuch\\x1b[2J\\x7f folder/shot.png\""), std::string::npos)
+    EXPECT_NE(failure.find("/no\\nsuch\\x1b[2J\\x7f folder/shot.png\""), std::string::npos)
         << failure;
 }
 

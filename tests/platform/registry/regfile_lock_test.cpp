@@ -162,7 +162,7 @@ TEST(RegfileLock, ALongerWaitThatRunsOutSaysSoOnOneLine) {
     EXPECT_EQ(message.back(), '\n');
     EXPECT_NE(message.find("could not be saved"), std::string::npos) << message;
     EXPECT_NE(message.find("another process"), std::string::npos) << message;
-    EXPECT_NE(message.find("\"" + home.path() + "/odd\\x0a\\\"name/quorvane/settings.reg.lock\""),
+    EXPECT_NE(message.find("\"" + home.path() + "/odd\\n\\\"name/quorvane/settings.reg.lock\""),
               std::string::npos)
         << message;
     EXPECT_FALSE(std::filesystem::exists(storeFile));

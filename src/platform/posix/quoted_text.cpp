@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Escapes outside text for a message, so that it cannot break the line or drive the terminal.
-#include "platform/scrnsave/quoted_text.h"
+#include "platform/posix/quoted_text.h"
 
 #include <cstdio>
 
-std::string scrnsaveQuoted(const std::string& text) {
+std::string posixQuoted(const std::string& text) {
     std::string quoted = "\"";
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
