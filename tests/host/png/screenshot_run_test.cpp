@@ -151,10 +151,19 @@ FullDiskRun runOnAFullTmpfs(const std::string& outside) {
     return run;
 }
 
-int lineCount(const std::string& text) {
+// The lines of stderr but the notice that the grabs are held elsewhere: the test's display may
+// be shared with other tests, whose full-screen runs can hold them for a moment.
+int linesButTheGrabNotice(const std::string& text) {
     int lines = 0;
-    for (char c : text)
-        lines += c == '\n' ? 1 : 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        lines += line.find("holds the keyboard or the pointer") == std::string::npos ? 1 : 0;
+        start = end + 1;
+    }
     return lines;
 }
 
@@ -164,7 +173,7 @@ TEST(ScreenshotRunTest, FullFileSystemKeepsTheOldScreenshotWhole) {
     if (!run.skipped.empty())
         GTEST_SKIP() << "no small tmpfs can be mounted here: " << run.skipped;
     ASSERT_EQ(run.exitCode, "1") << run.errorOutput;
-    EXPECT_EQ(lineCount(run.errorOutput), 1) << run.errorOutput;
+    EXPECT_EQ(linesButTheGrabNotice(run.errorOutput), 1) << run.errorOutput;
     EXPECT_NE(run.errorOutput.find("shot.png"), std::string::npos) << run.errorOutput;
     EXPECT_EQ(run.screenshot, oldScreenshot());
     EXPECT_EQ(run.listing.find(".new-"), std::string::npos) << run.listing;
@@ -178,7 +187,7 @@ TEST(ScreenshotRunTest, FifoAtTheTargetEndsTheRunWithOneLine) {
                        {{"XDG_CONFIG_HOME", temp.path()}, {"XSCREENSAVER_WINDOW", {}}});
     ASSERT_TRUE(saver.waitForExit(kEndLimit)) << "the run did not end";
     EXPECT_EQ(saver.exitCode(), 1) << saver.errorOutput();
-    EXPECT_EQ(lineCount(saver.errorOutput()), 1) << saver.errorOutput();
+    EXPECT_EQ(linesButTheGrabNotice(saver.errorOutput()), 1) << saver.errorOutput();
     struct stat status {};
     ASSERT_EQ(lstat(fifo.c_str(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
