@@ -150,6 +150,12 @@ TEST_F(ScreenSaverProcTest, DestroyMidFrameWaitsForTheFrameToFinish) {
         ScreenSaverProc(window.get(), WM_DESTROY, 0, 0);
         returned.store(true);
     });
+    // WM_DESTROY first writes the settings back, which may take a while on a loaded machine;
+    // once it has asked the thread to stop, it must go on waiting for the frame.
+    const auto limit = std::chrono::steady_clock::now() + kStartLimit;
+    while (renderState.load() != RenderState::stopping && !returned.load() &&
+           std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(returned.load());
     EXPECT_EQ(renderState.load(), RenderState::stopping);
