@@ -7,9 +7,12 @@
 # half-way sample and at the end, and its slope over the last half of the run in MiB per 10
 # minutes (flat is under 1). The samples go to stderr as they come.
 #
-# Usage: bench/soak.sh [--minutes M] [--every SECONDS] [--trails on|off|both] [PRESET...]
-#   defaults: 30 minutes a case, a sample every 30 s, both trail settings, all nine presets
+# Usage: bench/soak.sh [--minutes M] [--every SECONDS] [--trails on|off|both]
+#                      [--jobs N] [--cores-per-job C] [PRESET...]
+#   defaults: 30 minutes a case, a sample every 30 s, both trail settings, all nine presets,
+#   one case at a time on every core
 #   bench/soak.sh --minutes 3 --every 10 Explode1 Wave1
+#   bench/soak.sh --jobs 6 --cores-per-job 2   (six cases at once, each on two cores of its own)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -67,6 +70,8 @@ fi
 minutes=30
 every=30
 trail_cases="0 1"
+jobs=1
+cores_per_job=0
 presets=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -76,7 +81,9 @@ while [ $# -gt 0 ]; do
     case $2 in on) trail_cases=1 ;; off) trail_cases=0 ;; both) trail_cases="0 1" ;;
     *) echo "bench/soak.sh: --trails takes on, off or both" >&2; exit 2 ;; esac
     shift 2 ;;
-  -*) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+  --jobs) jobs=$2; shift 2 ;;
+  --cores-per-job) cores_per_job=$2; shift 2 ;;
+  -*) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
   *) presets+=("$1"); shift ;;
   esac
 done
@@ -87,10 +94,32 @@ cmake --preset default >/dev/null
 cmake --build --preset default --target quorvane preset_store quorvane_paint_root >/dev/null
 export XVFB_SCREEN="${XVFB_SCREEN:-1024x768x24}"
 
-echo "soak: ${minutes} min a case, a sample every ${every} s, ${XVFB_SCREEN%x*}, $(nproc) cores"
+cores_note="every core of $(nproc)"
+[ "$cores_per_job" -gt 0 ] && cores_note="$cores_per_job cores a case, $jobs at once"
+echo "soak: ${minutes} min a case, a sample every ${every} s, ${XVFB_SCREEN%x*}, $cores_note"
 echo "preset    trails  MiB at half  at end  MiB/10min  samples in the slope"
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
+cases=()
 for preset in "${presets[@]}"; do
-  for trails in $trail_cases; do
-    scripts/with-display.sh --private "$0" --one "$preset" "$trails" "$seconds" "$every"
+  for trails in $trail_cases; do cases+=("$preset $trails"); done
+done
+# Runs case INDEX in slot SLOT (which fixes its cores when they are given).
+run_case() {
+  local index=$1 slot=$2 preset trails pin=()
+  read -r preset trails <<<"${cases[$index]}"
+  if [ "$cores_per_job" -gt 0 ]; then
+    pin=(taskset -c "$((slot * cores_per_job))-$((slot * cores_per_job + cores_per_job - 1))")
+  fi
+  "${pin[@]}" scripts/with-display.sh --private "$0" --one "$preset" "$trails" "$seconds" \
+    "$every" >"$results/$index"
+}
+for ((first = 0; first < ${#cases[@]}; first += jobs)); do
+  for ((slot = 0; slot < jobs && first + slot < ${#cases[@]}; slot++)); do
+    run_case "$((first + slot))" "$slot" &
+  done
+  wait
+  for ((slot = 0; slot < jobs && first + slot < ${#cases[@]}; slot++)); do
+    cat "$results/$((first + slot))"
   done
 done
