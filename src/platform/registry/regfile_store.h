@@ -35,9 +35,10 @@ constexpr std::size_t regfileMaxStoreBytes = 16 * 1024 * 1024;
 
 RegfileContent regfileReadStore(const RegfileStorePaths& paths);
 
-// How long a write waits for the store's lock while another process holds it, by default: short
-// enough that a saver run still ends at once after the input that ended it.
-constexpr std::chrono::milliseconds regfileDefaultLockWait{50};
+// How long a write waits for the store's lock while another process holds it, by default: long
+// enough for another process's write of a usual store (a few milliseconds, its fsync included),
+// short enough that a saver run still ends at once after the input that ended it.
+constexpr std::chrono::milliseconds regfileDefaultLockWait{25};
 
 // Sets how long every later write of this process waits for the lock (a configuration run
 // asks for a few seconds). A wait that runs out makes the write fail with nothing changed;
