@@ -2,7 +2,9 @@
 // Implements a saver run. WM_CREATE reaches the saver before the window is mapped, so that the
 // snapshot taken there never shows the saver itself; every end of the run, whether input, a
 // signal, the window's destruction or the frame limit, goes through WM_DESTROY before the
-// process exits.
+// process exits. As a window being destroyed is hidden before its WM_DESTROY, a window of the
+// run's own is unmapped and lets go of the input first: the user has the desktop back at once,
+// while WM_DESTROY writes the settings back and waits for the frame being drawn.
 #include "platform/scrnsave/saver_run.h"
 
 #include "platform/posix/quoted_text.h"
@@ -81,6 +83,7 @@ int scrnsaveRunSaver(const ScrnsaveCommand& command) {
         glxTargetWindowResized(window, width, height);
     });
     hostRunEnding();
+    x11HideSaverWindow(display, saver);
     ScreenSaverProc(window, WM_DESTROY, 0, 0);
     delete window;
     hostRunWindowClosed();

@@ -207,6 +207,15 @@ void x11ShowSaverWindow(Display* display, X11SaverWindow& saver) {
     XSync(display, False);
 }
 
+void x11HideSaverWindow(Display* display, const X11SaverWindow& saver) {
+    if (saver.hosted)
+        return;
+    XUngrabPointer(display, CurrentTime);
+    XUngrabKeyboard(display, CurrentTime);
+    XUnmapWindow(display, saver.window);
+    XSync(display, False);
+}
+
 void x11CloseSaverWindow(Display* display, const X11SaverWindow& saver) {
     if (saver.hosted) {
         X11ErrorTrap trap(display);

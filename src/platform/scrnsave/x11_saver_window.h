@@ -39,5 +39,9 @@ void x11ShowSaverWindow(Display* display, X11SaverWindow& saver);
 // when it holds both.
 bool x11TakeSaverGrabs(Display* display, X11SaverWindow& saver);
 
+// Lets go of the input and unmaps a window of the saver's own, so that the desktop is back
+// whatever the end of the run still has to do; a hosted window is left as it is.
+void x11HideSaverWindow(Display* display, const X11SaverWindow& saver);
+
 // Lets go of the input and destroys a window of the saver's own.
 void x11CloseSaverWindow(Display* display, const X11SaverWindow& saver);

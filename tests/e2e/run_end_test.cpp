@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// A full-screen run of the real program while another process holds the settings store's lock
-// (a dialog saving on a slow disk, a stopped or traced process): a key or SIGTERM still ends
-// the run at once. The run's write-back gives up after its short wait, so the store keeps every
-// byte it had.
+// The end of a full-screen run of the real program when its write-back is slow or cannot be
+// done. While another process holds the settings store's lock (a dialog saving on a slow disk,
+// a stopped or traced process), a key or SIGTERM still ends the run at once: the write-back
+// gives up after its short wait, so the store keeps every byte it had. Over a store of many
+// megabytes, the desktop is back at once after the key, while the process goes on to write
+// the store whole.
 #include <gtest/gtest.h>
 
 #include "e2e/saver_process.h"
@@ -17,10 +19,12 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <optional>
 #include <string>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -115,6 +119,79 @@ TEST_P(HeldLockEndTest, TheRunEndsAtOnceAndTheStoreIsUnchanged) {
     }
     EXPECT_LE(best, EndWithin) << "the best of " << attempts << " runs ended " << best.count()
                                << " ms after it was asked to";
+}
+
+// A store as large as an export of a whole registry branch may be: the run's own key first, then
+// valueCount values of another program's.
+std::string largeStore(int valueCount) {
+    std::string store = Store;
+    store += "\n[HKEY_CURRENT_USER\\Software\\Other]\n";
+    char line[64];
+    for (int value = 0; value < valueCount; ++value) {
+        std::snprintf(line, sizeof line, "\"value%07d\"=dword:%08x\n", value, value);
+        store += line;
+    }
+    return store;
+}
+
+bool saverWindowViewable(Display* display, Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) &&
+           attributes.map_state == IsViewable;
+}
+
+// Whether a client of the user's (here the test) can take the keyboard and the pointer.
+bool inputIsFree(Display* display) {
+    const Window root = DefaultRootWindow(display);
+    const bool keyboard =
+        XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) ==
+        GrabSuccess;
+    const bool pointer = XGrabPointer(display, root, False, ButtonPressMask, GrabModeAsync,
+                                      GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+    XUngrabKeyboard(display, CurrentTime);
+    XUngrabPointer(display, CurrentTime);
+    XSync(display, False);
+    return keyboard && pointer;
+}
+
+TEST(LargeStoreEndTest, TheDesktopIsBackAtOnceAndTheStoreKeepsEveryValue) {
+    constexpr int otherValues = 500000;
+    XvfbServer xvfb(320, 240);
+    ASSERT_TRUE(xvfb.started()) << "cannot start Xvfb (is it installed?)";
+    Display* display = XOpenDisplay(xvfb.display().c_str());
+    ASSERT_NE(display, nullptr);
+    TempConfigHome home;
+    home.writeStore(largeStore(otherValues));
+
+    SaverProcess saver({"/s"}, {{"DISPLAY", xvfb.display()},
+                                {"XDG_CONFIG_HOME", home.path()},
+                                {"XSCREENSAVER_WINDOW", std::nullopt}});
+    ASSERT_TRUE(saver.started());
+    const Window window = waitForFullScreenSaver(display, StartLimit);
+    ASSERT_NE(window, 0u) << saver.errorOutput();
+    ASSERT_FALSE(inputIsFree(display));
+    const KeyCode space = XKeysymToKeycode(display, XK_space);
+    XTestFakeKeyEvent(display, space, True, 0);
+    XTestFakeKeyEvent(display, space, False, 0);
+    XSync(display, False);
+    const auto asked = std::chrono::steady_clock::now();
+    while ((saverWindowViewable(display, window) || !inputIsFree(display)) &&
+           std::chrono::steady_clock::now() - asked < EndLimit)
+        std::this_thread::sleep_for(milliseconds(1));
+    const auto took =
+        std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - asked);
+    EXPECT_LE(took, EndWithin) << "the desktop came back " << took.count() << " ms after the key";
+
+    ASSERT_TRUE(saver.waitForExit(EndLimit)) << "the run did not end";
+    EXPECT_EQ(saver.exitCode(), 0) << saver.errorOutput();
+    EXPECT_EQ(saver.errorOutput(), "");
+    const std::optional<std::string> written = home.readStore();
+    ASSERT_TRUE(written.has_value());
+    const std::string original = largeStore(otherValues);
+    EXPECT_NE(*written, original) << "the run wrote nothing back";
+    const std::string others = original.substr(original.find("\n[HKEY_CURRENT_USER\\Software\\Other]"));
+    EXPECT_NE(written->find(others), std::string::npos) << "another program's values were lost";
+    XCloseDisplay(display);
 }
 
 std::string endingName(const testing::TestParamInfo<Ending>& info) {
