@@ -5,6 +5,7 @@
 
 #include "host/pacing/fps_overlay.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -18,7 +19,7 @@ constexpr auto RateInterval = std::chrono::seconds(1);
 
 struct FramePacing {
     RunPacing options;
-    Clock::time_point nextFrame;     // when the cap lets the next frame be shown
+    Clock::time_point lastSwapDue;   // when the cap let the previous frame be shown
     Clock::time_point intervalStart; // of the second being counted
     bool counting = false;
     unsigned long framesInInterval = 0;
@@ -67,8 +68,8 @@ void framePacingStart(const RunPacing& options) {
     FramePacing& pacing = framePacing;
     std::lock_guard<std::mutex> lock(pacing.mutex);
     pacing.options = options;
-    pacing.nextFrame = Clock::now();
-    pacing.intervalStart = pacing.nextFrame;
+    pacing.lastSwapDue = Clock::time_point::min();
+    pacing.intervalStart = Clock::now();
     pacing.counting = false;
     pacing.framesInInterval = 0;
     pacing.shownRate = -1;
@@ -80,25 +81,28 @@ void framePacingBeforeSwap() {
         fpsOverlayDraw(framePacing.shownRate);
 }
 
-void framePacingAfterSwap() {
+void framePacingHoldSwap() {
     FramePacing& pacing = framePacing;
-    const RunPacing& options = pacing.options;
+    if (pacing.options.maxFramesPerSecond > 0)
+        sleepUntil(framePacingSwapDue(pacing.lastSwapDue, Clock::now(),
+                                      pacing.options.maxFramesPerSecond));
+}
+
+void framePacingAfterSwap() {
+    const RunPacing& options = framePacing.options;
     if (options.showFramesPerSecond || options.logFramesPerSecond)
         countFrame(Clock::now());
     if (options.delayMicroseconds > 0)
         sleepUntil(Clock::now() + std::chrono::microseconds(options.delayMicroseconds));
-    if (options.maxFramesPerSecond > 0)
-        sleepUntil(framePacingNextDue(pacing.nextFrame, Clock::now(), options.maxFramesPerSecond));
 }
 
-Clock::time_point framePacingNextDue(Clock::time_point& nextDue, Clock::time_point now,
+Clock::time_point framePacingSwapDue(Clock::time_point& lastDue, Clock::time_point now,
                                      unsigned long maxFramesPerSecond) {
     const auto period = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(1.0 / static_cast<double>(maxFramesPerSecond)));
-    if (nextDue + period < now)
-        nextDue = now;
-    nextDue += period;
-    return nextDue;
+    const Clock::time_point due = lastDue == Clock::time_point::min() ? now : lastDue + period;
+    lastDue = std::max(due, now);
+    return lastDue;
 }
 
 void framePacingStop() {

@@ -17,17 +17,23 @@ void framePacingStart(const RunPacing& options);
 // in the bottom-left corner when it is shown.
 void framePacingBeforeSwap();
 
+// On the drawing thread, last thing before the swap: under --max-fps, sleeps until the swap is
+// due.
+void framePacingHoldSwap();
+
 // On the drawing thread just after the swap: counts the frame, prints the rate once a second
-// for --fps-log, then sleeps as the options say.
+// for --fps-log, then sleeps for --delay.
 void framePacingAfterSwap();
 
 // From any thread when the run ends: cuts short a sleep in progress and every later one, so
 // that the end of a run never waits for a pause.
 void framePacingStop();
 
-// The frame-rate cap's schedule: nextDue is when the frame just shown was due; returns when the
-// following one is, a period later, and keeps it in nextDue. A frame shown more than a period
-// late starts the schedule anew from now rather than letting the frames after it catch up.
+// The frame-rate cap's schedule, asked at now, when a frame is ready to be shown: lastDue is when
+// the previous swap was due (time_point::min() before the first); returns when this one is, a
+// period after it, or now when the frame took longer than that, and keeps it in lastDue. So
+// frames are never shown closer than a period apart, a frame slower than the cap is not held
+// back, and the frames after a long one do not catch up.
 std::chrono::steady_clock::time_point
-framePacingNextDue(std::chrono::steady_clock::time_point& nextDue,
+framePacingSwapDue(std::chrono::steady_clock::time_point& lastDue,
                    std::chrono::steady_clock::time_point now, unsigned long maxFramesPerSecond);

@@ -35,6 +35,7 @@ bool hostStretchDesktop(std::int32_t width, std::int32_t height, std::uint8_t* p
 void hostBeforeSwap(int width, int height) {
     framePacingBeforeSwap();
     runFramesRecord(width, height);
+    framePacingHoldSwap();
 }
 
 void hostAfterSwap() {

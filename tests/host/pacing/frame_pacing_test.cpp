@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The frame-rate cap of --max-fps on a clock of the test's own: the moments the drawing thread
-// is told to sleep until, for frames that take no time or a part of the period, and after one
-// long stall. No real time passes.
+// is told to sleep until before each swap, for frames that take no time, a part of the period
+// or longer than it, and after one long stall. No real time passes.
 #include "host/pacing/frame_pacing.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +21,13 @@ std::vector<Clock::time_point> showFrames(unsigned long maxFps, nanoseconds draw
                                           int stallAt = -1, nanoseconds stallTime = {}) {
     const Clock::time_point start{};
     Clock::time_point now = start;
-    Clock::time_point nextDue = start; // as framePacingStart sets it
+    Clock::time_point lastDue = Clock::time_point::min(); // as framePacingStart sets it
     std::vector<Clock::time_point> shown;
     for (int frame = 0; frame < frames; ++frame) {
         now += frame == stallAt ? stallTime : drawTime;
-        shown.push_back(now);
         // The thread sleeps until the moment the cap gives, or not at all when it has passed.
-        now = std::max(now, framePacingNextDue(nextDue, now, maxFps));
+        now = std::max(now, framePacingSwapDue(lastDue, now, maxFps));
+        shown.push_back(now);
     }
     return shown;
 }
@@ -53,6 +53,8 @@ const CapCase capCases[] = {
     {"quick_frames_at_the_cap", 60, 0.5, 60.0},
     {"nearly_a_period_at_the_cap", 1000, 0.99, 1000.0},
     {"one_frame_a_second", 1, 0.0, 1.0},
+    {"frames_slower_than_the_cap_keep_their_own_rate", 30, 1.5, 20.0},
+    {"frames_just_slower_than_the_cap", 100, 1.01, 100.0 / 1.01},
 };
 
 class FramePacingCap : public testing::TestWithParam<CapCase> {};
