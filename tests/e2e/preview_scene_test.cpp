@@ -4,6 +4,7 @@
 // desktop, scaled to the preview window: the whole desktop's picture, not a black window.
 #include <gtest/gtest.h>
 
+#include "e2e/picture_hues.h"
 #include "e2e/saver_process.h"
 #include "host/desktop/picture_file.h"
 #include "support/quadrant_desktop.h"
@@ -33,33 +34,6 @@ const char* const kStillPicture =
     "\"Mode\"=dword:00000001\n"
     "\"enableMovement\"=dword:00000000\n"
     "\"xyAmplitude\"=dword:00000000\n";
-
-enum class Hue { red, green, blue, white, black, other };
-
-// Lit and textured, the quadrants keep their hue but not their exact values.
-Hue hueOf(const std::uint8_t* rgb) {
-    const auto high = [](int value) { return value >= 100; };
-    const auto low = [](int value) { return value <= 60; };
-    const int r = rgb[0], g = rgb[1], b = rgb[2];
-    if (high(r) && high(g) && high(b))
-        return Hue::white;
-    if (low(r) && low(g) && low(b))
-        return Hue::black;
-    if (high(r) && low(g) && low(b))
-        return Hue::red;
-    if (low(r) && high(g) && low(b))
-        return Hue::green;
-    if (low(r) && low(g) && high(b))
-        return Hue::blue;
-    return Hue::other;
-}
-
-// The hue at a point of the picture given as fractions of its size, from the top left.
-Hue hueAt(const RgbPicture& picture, double x, double y) {
-    const int column = static_cast<int>(x * picture.width);
-    const int row = static_cast<int>(y * picture.height);
-    return hueOf(picture.rgb.data() + (static_cast<std::size_t>(row) * picture.width + column) * 3);
-}
 
 class PreviewScene : public ::testing::Test {
   protected:
@@ -118,29 +92,8 @@ TEST_F(PreviewScene, APreviewShowsTheFullScreenScaledToItsWindow) {
     ASSERT_EQ(small.width, kPreviewWidth);
     ASSERT_EQ(small.height, kPreviewHeight);
 
-    // Point by point on a grid, the hue of the full-screen frame wherever it is clear: where
-    // the grid's neighbouring points have it too, away from the blurred edges between hues. And
-    // all four quadrants show.
-    constexpr int kColumns = 32;
-    constexpr int kRows = 24;
-    const auto screenHue = [&screen](int column, int row) {
-        return hueAt(screen, (column + 0.5) / kColumns, (row + 0.5) / kRows);
-    };
-    bool seen[static_cast<int>(Hue::other) + 1] = {};
-    for (int row = 1; row + 1 < kRows; ++row) {
-        for (int column = 1; column + 1 < kColumns; ++column) {
-            const Hue expected = screenHue(column, row);
-            if (expected == Hue::other || screenHue(column - 1, row) != expected ||
-                screenHue(column + 1, row) != expected || screenHue(column, row - 1) != expected ||
-                screenHue(column, row + 1) != expected)
-                continue;
-            seen[static_cast<int>(expected)] = true;
-            const double x = (column + 0.5) / kColumns;
-            const double y = (row + 0.5) / kRows;
-            EXPECT_EQ(static_cast<int>(hueAt(small, x, y)), static_cast<int>(expected))
-                << "at " << x << ", " << y;
-        }
-    }
+    // Point by point, the full-screen frame's hues wherever they are clear.
+    expectSameScene(screen, small);
     // The picture stands upright and centred: around the preview's centre, the quadrants lie
     // as on the screen.
     const struct {
@@ -155,8 +108,6 @@ TEST_F(PreviewScene, APreviewShowsTheFullScreenScaledToItsWindow) {
     for (const auto& point : aroundTheCentre)
         EXPECT_EQ(static_cast<int>(hueAt(small, point.x, point.y)), static_cast<int>(point.hue))
             << "at " << point.x << ", " << point.y;
-    for (Hue quadrant : {Hue::red, Hue::green, Hue::blue, Hue::white})
-        EXPECT_TRUE(seen[static_cast<int>(quadrant)]) << static_cast<int>(quadrant);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // that has a window (its own or a host's), frames that follow the window's new size.
 #include <gtest/gtest.h>
 
+#include "e2e/picture_hues.h"
 #include "e2e/saver_process.h"
 #include "e2e/x11_watch.h"
 #include "host/desktop/picture_file.h"
@@ -130,61 +131,6 @@ void sendClose(Display* display, Window window) {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
     XSync(display, False);
-}
-
-enum class Hue { red, green, blue, white, black, other };
-
-// Lit and textured, the quadrants keep their hue but not their exact values.
-Hue hueOf(const std::uint8_t* rgb) {
-    const auto high = [](int value) { return value >= 100; };
-    const auto low = [](int value) { return value <= 60; };
-    const int r = rgb[0], g = rgb[1], b = rgb[2];
-    if (high(r) && high(g) && high(b))
-        return Hue::white;
-    if (low(r) && low(g) && low(b))
-        return Hue::black;
-    if (high(r) && low(g) && low(b))
-        return Hue::red;
-    if (low(r) && high(g) && low(b))
-        return Hue::green;
-    if (low(r) && low(g) && high(b))
-        return Hue::blue;
-    return Hue::other;
-}
-
-// The hue at a point of the picture given as fractions of its size, from the top left.
-Hue hueAt(const RgbPicture& picture, double x, double y) {
-    const int column = static_cast<int>(x * picture.width);
-    const int row = static_cast<int>(y * picture.height);
-    return hueOf(picture.rgb.data() + (static_cast<std::size_t>(row) * picture.width + column) * 3);
-}
-
-// Where the reference is clearly of one hue (its grid neighbours have it too), the other
-// picture, scaled to the same fractions, has that hue; and the reference shows all four hues.
-void expectSameScene(const RgbPicture& reference, const RgbPicture& other) {
-    constexpr int kColumns = 32;
-    constexpr int kRows = 24;
-    const auto referenceHue = [&reference](int column, int row) {
-        return hueAt(reference, (column + 0.5) / kColumns, (row + 0.5) / kRows);
-    };
-    bool seen[static_cast<int>(Hue::other) + 1] = {};
-    int mismatches = 0;
-    for (int row = 1; row + 1 < kRows; ++row) {
-        for (int column = 1; column + 1 < kColumns; ++column) {
-            const Hue expected = referenceHue(column, row);
-            if (expected == Hue::other || referenceHue(column - 1, row) != expected ||
-                referenceHue(column + 1, row) != expected ||
-                referenceHue(column, row - 1) != expected ||
-                referenceHue(column, row + 1) != expected)
-                continue;
-            seen[static_cast<int>(expected)] = true;
-            const Hue found = hueAt(other, (column + 0.5) / kColumns, (row + 0.5) / kRows);
-            mismatches += found != expected;
-        }
-    }
-    EXPECT_EQ(mismatches, 0);
-    for (const Hue hue : {Hue::red, Hue::green, Hue::blue, Hue::white})
-        EXPECT_TRUE(seen[static_cast<int>(hue)]) << "hue " << static_cast<int>(hue);
 }
 
 class WindowRun : public ::testing::Test {

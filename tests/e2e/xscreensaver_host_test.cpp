@@ -5,6 +5,7 @@
 // whether the desktop may be shown; a run of the saver's own always shows the screen.
 #include <gtest/gtest.h>
 
+#include "e2e/picture_hues.h"
 #include "e2e/saver_process.h"
 #include "host/desktop/picture_file.h"
 #include "support/quadrant_desktop.h"
@@ -41,38 +42,9 @@ const char* const stillWall = "REGEDIT4\n\n"
                               "\"Mode\"=dword:00000000\n"
                               "\"enableMovement\"=dword:00000000\n";
 
-enum class Hue { red, green, blue, yellow, cyan, magenta, white, black, other };
-
-Hue hueOf(const std::uint8_t* rgb) {
-    auto high = [](int v) { return v >= 100; };
-    auto low = [](int v) { return v <= 60; };
-    const int r = rgb[0], g = rgb[1], b = rgb[2];
-    if (high(r) && high(g) && high(b))
-        return Hue::white;
-    if (low(r) && low(g) && low(b))
-        return Hue::black;
-    if (high(r) && low(g) && low(b))
-        return Hue::red;
-    if (low(r) && high(g) && low(b))
-        return Hue::green;
-    if (low(r) && low(g) && high(b))
-        return Hue::blue;
-    if (high(r) && high(g) && low(b))
-        return Hue::yellow;
-    if (low(r) && high(g) && high(b))
-        return Hue::cyan;
-    if (high(r) && low(g) && high(b))
-        return Hue::magenta;
-    return Hue::other;
-}
-
 struct Frame : RgbPicture {
     // The hue at a point given as fractions of the frame, from the top left.
-    Hue at(double x, double y) const {
-        int column = static_cast<int>(x * width);
-        int row = static_cast<int>(y * height);
-        return hueOf(rgb.data() + (static_cast<size_t>(row) * width + column) * 3);
-    }
+    Hue at(double x, double y) const { return hueAt(*this, x, y); }
 };
 
 void writePng(const std::string& path, int width, int height, Rgb left, Rgb right) {
