@@ -7,6 +7,7 @@
 #include "platform/registry/registry.h"
 
 #include "in_child.h"
+#include "save_a.h"
 #include "support/temp_config_home.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,6 @@
 #include <unistd.h>
 
 namespace {
-constexpr const char* subKey = "Software\\Pellmarch\\ScreenSavers\\Quorvane";
 constexpr const char* oldStore =
     "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Other]\n\"x\"=dword:00000007\n";
 
@@ -71,20 +71,8 @@ class HeldLock {
     pid_t holder = -1;
 };
 
-// Sets "a" = 1 through a key created for writing: the create's result, or the close's.
-int saveA() {
-    HKEY key = nullptr;
-    LSTATUS status = RegCreateKeyExA(HKEY_CURRENT_USER, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                     KEY_WRITE, nullptr, &key, nullptr);
-    if (status != ERROR_SUCCESS)
-        return status;
-    DWORD one = 1;
-    RegSetValueExA(key, "a", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
-    return RegCloseKey(key);
-}
-
 // Opens the existing key for writing: the open's result.
-int openForWriting() {
+LSTATUS openForWriting() {
     HKEY key = nullptr;
     LSTATUS status = RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Other", 0, KEY_SET_VALUE, &key);
     if (status == ERROR_SUCCESS)
@@ -96,7 +84,7 @@ TEST(RegfileLock, AWriteWhileAnotherProcessHoldsTheLockFailsAndChangesNothing) {
     TempConfigHome home;
     home.writeStore(oldStore);
     HeldLock held(home.storeFile());
-    for (int (*write)() : {saveA, openForWriting}) {
+    for (LSTATUS (*write)() : {saveA, openForWriting}) {
         ChildOutcome outcome = runInChild(write);
         ASSERT_TRUE(outcome.exited) << "the write did not return";
         EXPECT_EQ(outcome.exitCode, ERROR_SHARING_VIOLATION);

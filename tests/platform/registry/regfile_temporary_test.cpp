@@ -5,6 +5,7 @@
 #include "platform/registry/registry.h"
 
 #include "in_child.h"
+#include "save_a.h"
 #include "support/temp_config_home.h"
 
 #include <gtest/gtest.h>
@@ -16,22 +17,9 @@
 #include <sys/stat.h>
 
 namespace {
-constexpr const char* subKey = "Software\\Pellmarch\\ScreenSavers\\Quorvane";
 constexpr const char* storedText =
     "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Pellmarch\\ScreenSavers\\Quorvane]\n"
     "\"a\"=dword:00000001\n";
-
-// Saves the value "a" = 1; the registry's result.
-LSTATUS saveA() {
-    HKEY key = nullptr;
-    LSTATUS status = RegCreateKeyExA(HKEY_CURRENT_USER, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                     KEY_WRITE, nullptr, &key, nullptr);
-    if (status != ERROR_SUCCESS)
-        return status;
-    DWORD one = 1;
-    RegSetValueExA(key, "a", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
-    return RegCloseKey(key);
-}
 
 std::vector<std::string> folderNames(const std::string& folder) {
     std::vector<std::string> names;
