@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The flat value index: FNV-1a of the lower-case name, with the key's number mixed in as
-// MurmurHash3 finishes its hash, linear probing, and the table doubled when half full.
+// MurmurHash3 finishes its hash, linear probing, and the table doubled when three quarters full.
 #include "platform/registry/regfile_index.h"
 
 #include "platform/registry/regfile_entries.h"
@@ -64,10 +64,11 @@ void resize(RegfileValueIndex& index, std::size_t slotCount) {
     }
 }
 
-// Makes room for count more values, keeping the table at most half full.
+// Makes room for count more values, keeping the table at most three quarters full: a smaller
+// table of a large file costs fewer misses of the caches than the longer probes it makes.
 void reserve(RegfileValueIndex& index, std::size_t count) {
     std::size_t slotCount = index.slots.empty() ? firstSlotCount : index.slots.size();
-    while ((index.used + count) * 2 > slotCount)
+    while ((index.used + count) * 4 > slotCount * 3)
         slotCount *= 2;
     if (slotCount != index.slots.size())
         resize(index, slotCount);
