@@ -2,7 +2,10 @@
 // Finding and changing keys and values in the store file held in memory, through its index.
 #include "platform/registry/regfile_document.h"
 
+#include "platform/registry/regfile_parse.h"
+
 #include <cstddef>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -41,29 +44,51 @@ std::size_t findValueEntry(const RegfileDocument& document, std::string_view key
     return regfileIndexFind(document.values, document.entries, *key, name);
 }
 
-RegfileEntry blankLine() {
-    RegfileEntry entry;
-    entry.lines.emplace_back();
-    return entry;
+const RegfileValue& valueAt(const RegfileDocument& document, std::size_t position) {
+    const RegfileRecord& record = document.entries.records[position];
+    if (record.setValue != regfileNoSetValue)
+        return document.entries.setValues[record.setValue];
+    auto [found, added] = document.foundValues.try_emplace(record.text);
+    if (added)
+        found->second = regfileReadValue(record.lines());
+    return found->second;
+}
+
+RegfileRecord blankLine() {
+    RegfileRecord record;
+    record.lineCount = 1;
+    return record;
+}
+
+// Numbers the key of a section line at position, and makes the entry after it the key's
+// insertion point; tells the key's number.
+std::uint32_t addSection(RegfileDocument& document, std::size_t position) {
+    const RegfileRecord& record = document.entries.records[position];
+    auto [found, added] =
+        document.keys.try_emplace(lowered(regfileSectionPath(record.lines()[0])),
+                                  static_cast<std::uint32_t>(document.keys.size()));
+    if (added)
+        document.insertionPoints.push_back(0);
+    document.insertionPoints[found->second] = position + 1;
+    return found->second;
 }
 } // namespace
 
-void regfileAppendEntry(RegfileDocument& document, RegfileEntry entry) {
-    const std::size_t position = document.entries.size();
-    if (entry.kind == RegfileEntryKind::Section) {
-        auto [found, added] = document.keys.try_emplace(
-            lowered(entry.keyPath), static_cast<std::uint32_t>(document.keys.size()));
-        if (added)
-            document.insertionPoints.push_back(0);
-        document.lastSectionKey = found->second;
-        document.insertionPoints[found->second] = position + 1;
+void regfileIndexEntries(RegfileDocument& document) {
+    const std::vector<RegfileRecord>& records = document.entries.records;
+    std::vector<RegfileIndexedValue> values;
+    values.reserve(records.size());
+    std::optional<std::uint32_t> sectionKey;
+    for (std::size_t position = 0; position < records.size(); ++position) {
+        const RegfileEntryKind kind = records[position].kind;
+        if (kind == RegfileEntryKind::Section) {
+            sectionKey = addSection(document, position);
+        } else if (kind == RegfileEntryKind::Value && sectionKey) {
+            values.push_back({*sectionKey, static_cast<std::uint32_t>(position)});
+            document.insertionPoints[*sectionKey] = position + 1;
+        }
     }
-    const bool indexed = entry.kind == RegfileEntryKind::Value && document.lastSectionKey;
-    document.entries.push_back(std::move(entry));
-    if (indexed) {
-        regfileIndexSet(document.values, document.entries, *document.lastSectionKey, position);
-        document.insertionPoints[*document.lastSectionKey] = position + 1;
-    }
+    regfileIndexSetAll(document.values, document.entries, values);
 }
 
 bool regfileHasKey(const RegfileDocument& document, std::string_view keyPath) {
@@ -80,52 +105,60 @@ bool regfileHasKey(const RegfileDocument& document, std::string_view keyPath) {
 const RegfileValue* regfileFindValue(const RegfileDocument& document, std::string_view keyPath,
                                      std::string_view name) {
     std::size_t index = findValueEntry(document, keyPath, name);
-    return index == regfileNoEntry ? nullptr : &document.entries[index].value;
+    return index == regfileNoEntry ? nullptr : &valueAt(document, index);
 }
 
 bool regfileAddKey(RegfileDocument& document, std::string_view keyPath) {
     if (keyNumber(document, keyPath))
         return false;
     // A blank line before the new section, as after the header of an empty file.
-    const std::vector<RegfileEntry>& entries = document.entries;
-    bool lastIsBlank = !entries.empty() && entries.back().kind == RegfileEntryKind::Text &&
-                       entries.back().lines.size() == 1 && entries.back().lines[0].empty();
+    std::vector<RegfileRecord>& records = document.entries.records;
+    bool lastIsBlank = !records.empty() && records.back().kind == RegfileEntryKind::Text &&
+                       records.back().lineCount == 1 && records.back().bytes == 0;
     if (!lastIsBlank)
-        regfileAppendEntry(document, blankLine());
-    RegfileEntry section;
+        records.push_back(blankLine());
+    const std::string& line = *document.texts.emplace_back(
+        std::make_unique<const std::string>("[" + std::string(keyPath) + "]"));
+    RegfileRecord section;
     section.kind = RegfileEntryKind::Section;
-    section.keyPath = std::string(keyPath);
-    section.lines.push_back("[" + section.keyPath + "]");
-    regfileAppendEntry(document, std::move(section));
+    section.text = line.data();
+    section.bytes = static_cast<std::uint32_t>(line.size());
+    section.lineCount = 1;
+    records.push_back(section);
+    addSection(document, records.size() - 1);
     return true;
 }
 
 bool regfileSetValue(RegfileDocument& document, std::string_view keyPath, RegfileValue value) {
-    RegfileEntry entry;
-    entry.kind = RegfileEntryKind::Value;
-    entry.value = std::move(value);
-    std::size_t existing = findValueEntry(document, keyPath, entry.value.name);
+    RegfileEntries& entries = document.entries;
+    RegfileRecord record;
+    record.kind = RegfileEntryKind::Value;
+    record.nameHash = regfileNameHash(value.name);
+    std::size_t existing = findValueEntry(document, keyPath, value.name);
     if (existing != regfileNoEntry) {
-        const RegfileValue& old = document.entries[existing].value;
-        if (old.type == entry.value.type && old.data == entry.value.data)
+        const RegfileValue& old = valueAt(document, existing);
+        if (old.type == value.type && old.data == value.data)
             return false;
-        document.entries[existing] = std::move(entry);
+    }
+    record.setValue = static_cast<std::uint32_t>(entries.setValues.size());
+    entries.setValues.push_back(std::move(value));
+    if (existing != regfileNoEntry) {
+        entries.records[existing] = record;
         return true;
     }
     regfileAddKey(document, keyPath);
     const std::uint32_t key = *keyNumber(document, keyPath);
     const std::size_t point = document.insertionPoints[key];
     // Everything from the point on moves one further; nothing does when it is the end.
-    if (point < document.entries.size()) {
+    if (point < entries.size()) {
         regfileIndexShiftFrom(document.values, point);
         for (std::size_t& other : document.insertionPoints) {
             if (other >= point)
                 ++other;
         }
     }
-    document.entries.insert(document.entries.begin() + static_cast<std::ptrdiff_t>(point),
-                            std::move(entry));
+    entries.records.insert(entries.records.begin() + static_cast<std::ptrdiff_t>(point), record);
     document.insertionPoints[key] = point + 1;
-    regfileIndexSet(document.values, document.entries, key, point);
+    regfileIndexSet(document.values, entries, key, point);
     return true;
 }

@@ -1,51 +1,27 @@
 // SPDX-License-Identifier: MIT
-// The store file in memory: its lines in file order, each either a key's section line, a value
-// with its type and bytes, or text the store does not understand. Everything read is kept, so a
-// rewrite gives back every line as it stood except the values that were changed. An index by
-// key path and value name finds a value without going through the whole file.
+// The store file in memory: its text and its entries (regfile_entries.h). Everything read is
+// kept, so a rewrite gives back every line as it stood except the values that were changed. An
+// index by key path and value name finds a value without going through the whole file.
 #pragma once
 
+#include "platform/registry/regfile_entries.h"
 #include "platform/registry/regfile_index.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-// The value types the store writes in a form of their own (REG_SZ, REG_BINARY and REG_DWORD);
-// every other type is kept as hex(N) bytes.
-constexpr std::uint32_t regfileTypeString = 1;
-constexpr std::uint32_t regfileTypeBinary = 3;
-constexpr std::uint32_t regfileTypeDword = 4;
-
-struct RegfileValue {
-    std::string name; // empty for a key's default value, written "@"
-    std::uint32_t type = 0;
-    std::vector<std::uint8_t> data;
-};
-
-enum class RegfileEntryKind {
-    Text,    // a line kept as it stands: blank, comment, header of another kind, or not understood
-    Section, // a "[key path]" line, opening the section of that key
-    Value,   // a value of the section above it
-};
-
-struct RegfileEntry {
-    RegfileEntryKind kind = RegfileEntryKind::Text;
-    // The entry's lines as they stood in the file, without line ends; empty for a value
-    // written by this program, which is then written out in the store's own form.
-    std::vector<std::string> lines;
-    std::string keyPath; // Section: the path between the brackets
-    RegfileValue value;  // Value
-};
-
 struct RegfileDocument {
+    // The text the entries' lines are views of: the file's text, then each line this program
+    // added. Each string is held apart, so that it stays in place when the document moves.
+    std::vector<std::unique_ptr<const std::string>> texts;
     // The file's lines after its header line, if it had one. Read freely; changed only
     // through the functions below, which keep the index in step.
-    std::vector<RegfileEntry> entries;
+    RegfileEntries entries;
     // The keys that have a section, by key path in lower case, numbered from 0.
     std::unordered_map<std::string, std::uint32_t> keys;
     // By key number: the entry after the last section line or value of the key's last
@@ -53,13 +29,14 @@ struct RegfileDocument {
     std::vector<std::size_t> insertionPoints;
     // For each key and value name, the last value of that name in any section of the key.
     RegfileValueIndex values;
-    // The number of the key of the last section line among the entries: the values appended
-    // after it are its. Nothing before the first section line.
-    std::optional<std::uint32_t> lastSectionKey;
+    // The values read from the file that were found, decoded once, by where their lines begin:
+    // a find on a document that does not change it, but fills this.
+    mutable std::unordered_map<const char*, RegfileValue> foundValues;
 };
 
-// Adds an entry at the end, as read from a file: a value belongs to the section above it.
-void regfileAppendEntry(RegfileDocument& document, RegfileEntry entry);
+// Builds the keys, the insertion points and the index of entries read from a file, in which
+// a value belongs to the section above it; values before the first section belong to none.
+void regfileIndexEntries(RegfileDocument& document);
 
 // Whether the key exists: it has a section, or a key below it has one.
 bool regfileHasKey(const RegfileDocument& document, std::string_view keyPath);

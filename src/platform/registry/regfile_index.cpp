@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The flat value index: FNV-1a of the lower-case name and the key's number, mixed as
-// MurmurHash3 finishes its hash, linear probing, and the table doubled when half full.
+// The flat value index: FNV-1a of the lower-case name, with the key's number mixed in as
+// MurmurHash3 finishes its hash, linear probing, and the table doubled when three quarters full.
 #include "platform/registry/regfile_index.h"
 
-#include "platform/registry/regfile_document.h"
+#include "platform/registry/regfile_entries.h"
+
+#include <string>
 
 namespace {
 constexpr std::size_t firstSlotCount = 64;
+// How many values ahead of the one being placed the slot of one is fetched: enough to cover
+// the wait for memory, as a table of a large file does not fit in the caches.
+constexpr std::size_t prefetchDistance = 16;
 
 char lowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -22,12 +27,8 @@ bool sameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::uint32_t slotHash(std::uint32_t key, std::string_view name) {
-    std::uint32_t hash = 2166136261u ^ (key * 2654435761u);
-    for (char c : name) {
-        hash ^= static_cast<unsigned char>(lowerAscii(c));
-        hash *= 16777619u;
-    }
+std::uint32_t slotHash(std::uint32_t key, std::uint32_t nameHash) {
+    std::uint32_t hash = nameHash ^ (key * 2654435761u);
     // FNV's low bits, which pick the slot, follow the last characters too closely: mixed.
     hash ^= hash >> 16;
     hash *= 0x85ebca6bu;
@@ -36,21 +37,22 @@ std::uint32_t slotHash(std::uint32_t key, std::string_view name) {
     return hash ^ (hash >> 16);
 }
 
-// The slot that holds the key's value of that name, or the free slot where it would go.
-std::size_t slotOf(const RegfileValueIndex& index, const std::vector<RegfileEntry>& entries,
-                   std::uint32_t hash, std::uint32_t key, std::string_view name) {
+// The slot that holds the key's value that isSameName(its entry) tells has the name sought, or
+// the free slot where it would go. Names are compared only where the hash and key match.
+template <typename IsSameName>
+std::size_t slotOf(const RegfileValueIndex& index, std::uint32_t hash, std::uint32_t key,
+                   IsSameName isSameName) {
     const std::size_t mask = index.slots.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const RegfileIndexSlot& s = index.slots[slot];
-        if (s.entry == 0 ||
-            (s.hash == hash && s.key == key && sameName(entries[s.entry - 1].value.name, name)))
+        if (s.entry == 0 || (s.hash == hash && s.key == key && isSameName(s.entry - 1)))
             return slot;
     }
 }
 
-void grow(RegfileValueIndex& index) {
+void resize(RegfileValueIndex& index, std::size_t slotCount) {
     std::vector<RegfileIndexSlot> old = std::move(index.slots);
-    index.slots.assign(old.empty() ? firstSlotCount : old.size() * 2, RegfileIndexSlot{});
+    index.slots.assign(slotCount, RegfileIndexSlot{});
     const std::size_t mask = index.slots.size() - 1;
     for (const RegfileIndexSlot& s : old) {
         if (s.entry == 0)
@@ -61,27 +63,66 @@ void grow(RegfileValueIndex& index) {
         index.slots[slot] = s;
     }
 }
-} // namespace
 
-std::size_t regfileIndexFind(const RegfileValueIndex& index,
-                             const std::vector<RegfileEntry>& entries, std::uint32_t key,
-                             std::string_view name) {
-    if (index.slots.empty())
-        return regfileNoEntry;
-    const RegfileIndexSlot& s = index.slots[slotOf(index, entries, slotHash(key, name), key, name)];
-    return s.entry == 0 ? regfileNoEntry : s.entry - 1;
+// Makes room for count more values, keeping the table at most three quarters full: a smaller
+// table of a large file costs fewer misses of the caches than the longer probes it makes.
+void reserve(RegfileValueIndex& index, std::size_t count) {
+    std::size_t slotCount = index.slots.empty() ? firstSlotCount : index.slots.size();
+    while ((index.used + count) * 4 > slotCount * 3)
+        slotCount *= 2;
+    if (slotCount != index.slots.size())
+        resize(index, slotCount);
 }
 
-void regfileIndexSet(RegfileValueIndex& index, const std::vector<RegfileEntry>& entries,
-                     std::uint32_t key, std::size_t entry) {
-    if ((index.used + 1) * 2 > index.slots.size())
-        grow(index);
-    const std::string_view name = entries[entry].value.name;
-    const std::uint32_t hash = slotHash(key, name);
-    RegfileIndexSlot& s = index.slots[slotOf(index, entries, hash, key, name)];
+void place(RegfileValueIndex& index, const RegfileEntries& entries, std::uint32_t hash,
+           std::uint32_t key, std::size_t entry) {
+    auto isSameName = [&](std::size_t other) {
+        return sameName(entries.valueName(other), entries.valueName(entry));
+    };
+    RegfileIndexSlot& s = index.slots[slotOf(index, hash, key, isSameName)];
     if (s.entry == 0)
         ++index.used;
     s = RegfileIndexSlot{hash, key, static_cast<std::uint32_t>(entry + 1)};
+}
+} // namespace
+
+std::uint32_t regfileNameHash(std::string_view name) {
+    std::uint32_t hash = 2166136261u;
+    for (char c : name) {
+        hash ^= static_cast<unsigned char>(lowerAscii(c));
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+std::size_t regfileIndexFind(const RegfileValueIndex& index, const RegfileEntries& entries,
+                             std::uint32_t key, std::string_view name) {
+    if (index.slots.empty())
+        return regfileNoEntry;
+    auto isSameName = [&](std::size_t other) { return sameName(entries.valueName(other), name); };
+    const RegfileIndexSlot& s =
+        index.slots[slotOf(index, slotHash(key, regfileNameHash(name)), key, isSameName)];
+    return s.entry == 0 ? regfileNoEntry : s.entry - 1;
+}
+
+void regfileIndexSetAll(RegfileValueIndex& index, const RegfileEntries& entries,
+                        const std::vector<RegfileIndexedValue>& values) {
+    reserve(index, values.size());
+    auto hashOf = [&](const RegfileIndexedValue& value) {
+        return slotHash(value.key, entries.records[value.entry].nameHash);
+    };
+    const std::size_t mask = index.slots.size() - 1;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i + prefetchDistance < values.size())
+            __builtin_prefetch(&index.slots[hashOf(values[i + prefetchDistance]) & mask]);
+        place(index, entries, hashOf(values[i]), values[i].key, values[i].entry);
+    }
+}
+
+void regfileIndexSet(RegfileValueIndex& index, const RegfileEntries& entries, std::uint32_t key,
+                     std::size_t entry) {
+    reserve(index, 1);
+    place(index, entries, slotHash(key, entries.records[entry].nameHash), key, entry);
 }
 
 void regfileIndexShiftFrom(RegfileValueIndex& index, std::size_t position) {

@@ -6,8 +6,10 @@
 
 #include "platform/registry/regfile_text.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -36,28 +38,33 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-int hexDigitValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+// The value of each character as a hex digit, or -1.
+constexpr std::array<std::int8_t, 256> hexDigitValues = [] {
+    std::array<std::int8_t, 256> values{};
+    for (int c = 0; c < 256; ++c) {
+        values[c] = static_cast<std::int8_t>(c >= '0' && c <= '9'   ? c - '0'
+                                             : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                             : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                    : -1);
+    }
+    return values;
+}();
 
 // Reads 1 to maxDigits hex digits from the front of text.
 std::optional<std::uint32_t> takeHexNumber(std::string_view& text, std::size_t maxDigits) {
     std::uint32_t number = 0;
     std::size_t digits = 0;
-    while (!text.empty() && hexDigitValue(text.front()) >= 0) {
-        if (++digits > maxDigits)
+    for (; digits < text.size(); ++digits) {
+        const int digit = hexDigitValues[static_cast<unsigned char>(text[digits])];
+        if (digit < 0)
+            break;
+        if (digits == maxDigits)
             return std::nullopt;
-        number = number * 16 + static_cast<std::uint32_t>(hexDigitValue(text.front()));
-        text.remove_prefix(1);
+        number = number * 16 + static_cast<std::uint32_t>(digit);
     }
     if (digits == 0)
         return std::nullopt;
+    text.remove_prefix(digits);
     return number;
 }
 
@@ -75,26 +82,29 @@ bool takePrefix(std::string_view& text, std::string_view prefix, bool ignoreCase
     return true;
 }
 
-// A quoted string whose only escapes are \\ and \", from the opening quote on.
-std::optional<std::string> takeQuoted(std::string_view& text) {
+// A quoted string whose only escapes are \\ and \", from the opening quote on, its characters
+// added to the end of out.
+template <typename Out> bool takeQuoted(std::string_view& text, Out& out) {
     if (text.empty() || text.front() != '"')
-        return std::nullopt;
-    text.remove_prefix(1);
-    std::string result;
-    while (!text.empty()) {
-        char c = text.front();
-        text.remove_prefix(1);
-        if (c == '"')
-            return result;
-        if (c == '\\') {
-            if (text.empty() || (text.front() != '\\' && text.front() != '"'))
-                return std::nullopt;
-            c = text.front();
-            text.remove_prefix(1);
+        return false;
+    std::size_t plain = 1;
+    for (;;) {
+        std::size_t stop = plain;
+        while (stop < text.size() && text[stop] != '"' && text[stop] != '\\')
+            ++stop;
+        if (stop == text.size())
+            return false;
+        out.insert(out.end(), text.begin() + static_cast<std::ptrdiff_t>(plain),
+                   text.begin() + static_cast<std::ptrdiff_t>(stop));
+        if (text[stop] == '"') {
+            text.remove_prefix(stop + 1);
+            return true;
         }
-        result += c;
+        if (stop + 1 == text.size() || (text[stop + 1] != '\\' && text[stop + 1] != '"'))
+            return false;
+        out.push_back(text[stop + 1]);
+        plain = stop + 2;
     }
-    return std::nullopt;
 }
 
 // One line's part of a hex list: "01,02,ff" with blanks allowed around the bytes, perhaps
@@ -123,88 +133,115 @@ bool takeHexBytes(std::string_view text, std::vector<std::uint8_t>& data, bool& 
     return true;
 }
 
+// Whether the line is followed by a LF alone, with no carriage return before it.
+bool endsInLoneLineFeed(std::string_view fileText, const RegfileLine& line) {
+    const auto end =
+        static_cast<std::size_t>(line.text.data() - fileText.data()) + line.text.size();
+    return line.next == end + 1;
+}
+
 struct ParsedValue {
     RegfileValue value;
-    std::size_t lineCount = 0;
+    std::uint32_t lineCount = 0;
+    RegfileLine last; // the value's last line
+    bool asWritten = false;
 };
 
-// Parses the value that begins at lines[first], with its continuation lines.
-std::optional<ParsedValue> parseValue(const std::vector<std::string>& lines, std::size_t first) {
-    std::string_view text = lines[first];
+// A value's name, "@" for the default value or a quoted name, from the front of text.
+bool takeName(std::string_view& text, std::string& name) {
     skipBlanks(text);
-    ParsedValue parsed;
-    parsed.lineCount = 1;
     if (!text.empty() && text.front() == '@') {
         text.remove_prefix(1);
-    } else {
-        std::optional<std::string> name = takeQuoted(text);
-        if (!name)
-            return std::nullopt;
-        parsed.value.name = std::move(*name);
+        return true;
     }
+    return takeQuoted(text, name);
+}
+
+// Parses the value that begins with the line first of the text, with its continuation lines,
+// into parsed, whose value is empty.
+bool parseValue(std::string_view fileText, const RegfileLine& first, ParsedValue& parsed) {
+    std::string_view text = first.text;
+    parsed.lineCount = 1;
+    parsed.last = first;
+    parsed.asWritten = endsInLoneLineFeed(fileText, first);
+    RegfileValue& value = parsed.value;
+    if (!takeName(text, value.name))
+        return false;
     skipBlanks(text);
     if (!takePrefix(text, "=", false))
-        return std::nullopt;
+        return false;
     skipBlanks(text);
-    RegfileValue& value = parsed.value;
 
     if (!text.empty() && text.front() == '"') {
-        std::optional<std::string> content = takeQuoted(text);
-        if (!content || !trimmed(text).empty())
-            return std::nullopt;
+        value.data.reserve(text.size()); // the content and its NUL take no more than its quotes
+        if (!takeQuoted(text, value.data) || !trimmed(text).empty())
+            return false;
         value.type = regfileTypeString;
-        value.data.assign(content->begin(), content->end());
         value.data.push_back(0);
-        return parsed;
+        return true;
     }
     if (takePrefix(text, "dword:", true)) {
         std::optional<std::uint32_t> number = takeHexNumber(text, maxDwordDigits);
         if (!number || !trimmed(text).empty())
-            return std::nullopt;
+            return false;
         value.type = regfileTypeDword;
-        for (int shift = 0; shift < 32; shift += 8)
-            value.data.push_back(static_cast<std::uint8_t>(*number >> shift));
-        return parsed;
+        value.data.resize(4);
+        for (std::size_t i = 0; i < value.data.size(); ++i)
+            value.data[i] = static_cast<std::uint8_t>(*number >> (8 * i));
+        return true;
     }
     if (takePrefix(text, "hex:", true)) {
         value.type = regfileTypeBinary;
     } else if (takePrefix(text, "hex(", true)) {
         std::optional<std::uint32_t> type = takeHexNumber(text, maxTypeDigits);
         if (!type || !takePrefix(text, "):", false))
-            return std::nullopt;
+            return false;
         value.type = *type;
     } else {
-        return std::nullopt;
+        return false;
     }
+    value.data.reserve(text.size() / 3 + 1); // "xx," a byte
     bool continues = false;
     if (!takeHexBytes(text, value.data, continues))
-        return std::nullopt;
+        return false;
     // A list that goes on past the end of the file or into a blank line is broken: whatever
     // came after it would be read as its continuation once written back.
     while (continues) {
-        std::size_t next = first + parsed.lineCount;
-        if (next == lines.size() || trimmed(lines[next]).empty() ||
-            !takeHexBytes(lines[next], value.data, continues))
-            return std::nullopt;
+        if (parsed.last.next == fileText.size())
+            return false;
+        RegfileLine line = regfileLineAt(fileText, parsed.last.next);
+        if (trimmed(line.text).empty() || !takeHexBytes(line.text, value.data, continues))
+            return false;
+        parsed.asWritten = parsed.asWritten && endsInLoneLineFeed(fileText, line);
+        parsed.last = line;
         ++parsed.lineCount;
     }
-    return parsed;
+    return true;
 }
 
 // The key path of a "[path]" line; nothing for a key deletion "[-path]" or an empty path.
-std::optional<std::string> sectionPath(std::string_view line) {
+std::optional<std::string_view> sectionPath(std::string_view line) {
     line = trimmed(line);
     if (line.size() < 2 || line.front() != '[' || line.back() != ']')
         return std::nullopt;
     std::string_view path = line.substr(1, line.size() - 2);
     if (path.empty() || path.front() == '-')
         return std::nullopt;
-    return std::string(path);
+    return path;
 }
 
 bool looksLikeSection(std::string_view line) {
     line = trimmed(line);
     return !line.empty() && line.front() == '[';
+}
+
+std::size_t lineCount(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size(); ++count) {
+        const std::size_t end = text.find('\n', at);
+        at = end == std::string_view::npos ? text.size() : end + 1;
+    }
+    return count;
 }
 
 bool isHeader(std::string_view line) {
@@ -214,30 +251,65 @@ bool isHeader(std::string_view line) {
 } // namespace
 
 RegfileDocument regfileParse(std::string_view fileBytes) {
-    std::vector<std::string> lines = regfileSplitLines(fileBytes);
+    return regfileParseTakingBytes(regfileDecodeText(fileBytes));
+}
+
+RegfileDocument regfileParseTakingBytes(std::string&& fileBytes) {
     RegfileDocument document;
-    document.entries.reserve(lines.size());
-    std::size_t next = !lines.empty() && isHeader(lines[0]) ? 1 : 0;
-    bool inSection = false;
-    while (next < lines.size()) {
-        RegfileEntry entry;
-        std::optional<std::string> path = sectionPath(lines[next]);
-        std::optional<ParsedValue> value;
-        if (path) {
-            entry.kind = RegfileEntryKind::Section;
-            entry.keyPath = std::move(*path);
-            inSection = true;
-        } else if (looksLikeSection(lines[next])) {
-            inSection = false; // a key deletion or a malformed section: its values are no one's
-        } else if (inSection && (value = parseValue(lines, next))) {
-            entry.kind = RegfileEntryKind::Value;
-            entry.value = std::move(value->value);
-        }
-        std::size_t lineCount = value ? value->lineCount : 1;
-        entry.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(next),
-                           lines.begin() + static_cast<std::ptrdiff_t>(next + lineCount));
-        next += lineCount;
-        regfileAppendEntry(document, std::move(entry));
+    const std::string_view text = *document.texts.emplace_back(
+        std::make_unique<const std::string>(regfileDecodeText(std::move(fileBytes))));
+    std::vector<RegfileRecord>& records = document.entries.records;
+    records.reserve(lineCount(text));
+    std::size_t next = 0;
+    if (!text.empty()) {
+        RegfileLine first = regfileLineAt(text, 0);
+        if (isHeader(first.text))
+            next = first.next;
     }
+    bool inSection = false;
+    ParsedValue value; // one for every line, so that its buffers are not made again each time
+    while (next < text.size()) {
+        const RegfileLine line = regfileLineAt(text, next);
+        RegfileRecord& record = records.emplace_back();
+        RegfileLine last = line;
+        record.lineCount = 1;
+        record.asWritten = endsInLoneLineFeed(text, line);
+        value.value.name.clear();
+        value.value.data.clear();
+        if (sectionPath(line.text)) {
+            record.kind = RegfileEntryKind::Section;
+            inSection = true;
+        } else if (looksLikeSection(line.text)) {
+            inSection = false; // a key deletion or a malformed section: its values are no one's
+        } else if (inSection && parseValue(text, line, value)) {
+            record.kind = RegfileEntryKind::Value;
+            record.nameHash = regfileNameHash(value.value.name);
+            record.lineCount = value.lineCount;
+            record.asWritten = value.asWritten;
+            last = value.last;
+        }
+        const std::size_t end =
+            static_cast<std::size_t>(last.text.data() - text.data()) + last.text.size();
+        record.text = line.text.data();
+        record.bytes = static_cast<std::uint32_t>(end - next);
+        next = last.next;
+    }
+    regfileIndexEntries(document);
     return document;
+}
+
+std::string_view regfileSectionPath(std::string_view line) {
+    return sectionPath(line).value_or(std::string_view());
+}
+
+RegfileValue regfileReadValue(const RegfileLines& lines) {
+    ParsedValue parsed;
+    parseValue(lines.text, regfileLineAt(lines.text, 0), parsed);
+    return std::move(parsed.value);
+}
+
+std::string regfileReadValueName(std::string_view firstLine) {
+    std::string name;
+    takeName(firstLine, name);
+    return name;
 }

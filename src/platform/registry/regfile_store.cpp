@@ -130,6 +130,7 @@ RegfileContent regfileReadStore(const RegfileStorePaths& paths) {
         return content;
     }
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(status.st_size));
     char chunk[readChunkBytes];
     for (;;) {
         ssize_t got = read(fd, chunk, sizeof chunk);

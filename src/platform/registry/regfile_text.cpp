@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Decoding the store file's bytes into lines.
+// Decoding the store file's bytes into text, and finding its lines.
 #include "platform/registry/regfile_text.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace {
 constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
@@ -55,28 +56,32 @@ std::string utf16LittleEndianToUtf8(std::string_view bytes) {
 }
 } // namespace
 
-std::vector<std::string> regfileSplitLines(std::string_view fileBytes) {
-    std::string decoded;
-    std::string_view text = fileBytes;
-    if (text.substr(0, utf16LittleEndianByteOrderMark.size()) == utf16LittleEndianByteOrderMark) {
-        decoded = utf16LittleEndianToUtf8(text.substr(utf16LittleEndianByteOrderMark.size()));
-        text = decoded;
-    } else if (text.substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark) {
-        text.remove_prefix(utf8ByteOrderMark.size());
-    }
+std::string regfileDecodeText(std::string_view fileBytes) {
+    if (fileBytes.substr(0, utf16LittleEndianByteOrderMark.size()) ==
+        utf16LittleEndianByteOrderMark)
+        return utf16LittleEndianToUtf8(fileBytes.substr(utf16LittleEndianByteOrderMark.size()));
+    if (fileBytes.substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark)
+        fileBytes.remove_prefix(utf8ByteOrderMark.size());
+    return std::string(fileBytes);
+}
 
-    std::vector<std::string> lines;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        // Every carriage return before the line feed: a line written back ends in a line feed
-        // alone, and a return left at its end would read as another line end next time.
-        while (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.emplace_back(line);
-        if (end == std::string_view::npos)
-            break;
-        text.remove_prefix(end + 1);
-    }
-    return lines;
+std::string regfileDecodeText(std::string&& fileBytes) {
+    if (std::string_view(fileBytes).substr(0, utf16LittleEndianByteOrderMark.size()) ==
+        utf16LittleEndianByteOrderMark)
+        return regfileDecodeText(std::string_view(fileBytes));
+    if (std::string_view(fileBytes).substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark)
+        fileBytes.erase(0, utf8ByteOrderMark.size());
+    return std::move(fileBytes);
+}
+
+RegfileLine regfileLineAt(std::string_view text, std::size_t position) {
+    const std::size_t end = text.find('\n', position);
+    RegfileLine line;
+    line.text = text.substr(position, end == std::string_view::npos ? end : end - position);
+    line.next = end == std::string_view::npos ? text.size() : end + 1;
+    // Every carriage return before the line feed: a line written back ends in a line feed
+    // alone, and a return left at its end would read as another line end next time.
+    while (!line.text.empty() && line.text.back() == '\r')
+        line.text.remove_suffix(1);
+    return line;
 }

@@ -2,6 +2,8 @@
 // The writer of the store file.
 #include "platform/registry/regfile_write.h"
 
+#include "platform/registry/regfile_text.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -86,17 +88,40 @@ std::vector<std::string> regfileValueLines(const RegfileValue& value) {
 std::string regfileWrite(const RegfileDocument& document) {
     std::string text(header);
     text += '\n';
-    auto append = [&text](const std::vector<std::string>& lines) {
-        for (const std::string& line : lines) {
-            text += line;
-            text += '\n';
-        }
+    if (!document.texts.empty())
+        text.reserve(text.size() + document.texts.front()->size() + 1);
+    // Lines that go out as they stand in the file's text, with their LFs, are copied in runs.
+    std::string_view run;
+    auto flush = [&text, &run] {
+        text += run;
+        run = {};
     };
-    for (const RegfileEntry& entry : document.entries) {
-        if (entry.kind == RegfileEntryKind::Value && entry.lines.empty())
-            append(regfileValueLines(entry.value));
-        else
-            append(entry.lines);
+    for (const RegfileRecord& record : document.entries.records) {
+        const RegfileLines lines = record.lines();
+        if (lines.asWritten) {
+            if (lines.text.data() != run.data() + run.size()) {
+                flush();
+                run = {lines.text.data(), 0};
+            }
+            run = {run.data(), run.size() + lines.text.size() + 1};
+            continue;
+        }
+        flush();
+        if (record.setValue != regfileNoSetValue) {
+            for (const std::string& line :
+                 regfileValueLines(document.entries.setValues[record.setValue])) {
+                text += line;
+                text += '\n';
+            }
+            continue;
+        }
+        for (std::size_t i = 0, position = 0; i < lines.size(); ++i) {
+            RegfileLine line = regfileLineAt(lines.text, position);
+            text += line.text;
+            text += '\n';
+            position = line.next;
+        }
     }
+    flush();
     return text;
 }

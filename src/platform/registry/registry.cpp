@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct StoreSession {
@@ -95,7 +96,7 @@ LSTATUS openWriteSession(std::shared_ptr<StoreSession>& session) {
         regfileUnlockStore(opened->lockFd);
         return ERROR_CANTREAD;
     }
-    opened->document = regfileParse(content.bytes);
+    opened->document = regfileParseTakingBytes(std::move(content.bytes));
     registry.writeSession = opened;
     session = opened;
     return ERROR_SUCCESS;
@@ -116,7 +117,7 @@ LSTATUS openReadSession(std::shared_ptr<StoreSession>& session) {
         return ERROR_CANTREAD;
     session = std::make_shared<StoreSession>();
     session->paths = *paths;
-    session->document = regfileParse(content.bytes);
+    session->document = regfileParseTakingBytes(std::move(content.bytes));
     return ERROR_SUCCESS;
 }
 
