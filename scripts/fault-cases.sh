@@ -54,9 +54,11 @@ if [ "${1:-}" = "--one" ]; then
       tries=$((tries + 1))
     done
   }
+  # Sends the key and prints when it went, in nanoseconds of the clock that now reads: Python's
+  # own start-up is not the saver's.
   press_key() {
     python3 - <<'EOF'
-import ctypes, os
+import ctypes, os, time
 x = ctypes.CDLL("libX11.so.6")
 t = ctypes.CDLL("libXtst.so.6")
 x.XOpenDisplay.restype = ctypes.c_void_p
@@ -70,6 +72,7 @@ code = x.XKeysymToKeycode(d, 0x20)  # space
 t.XTestFakeKeyEvent(d, code, 1, 0)
 t.XTestFakeKeyEvent(d, code, 0, 0)
 x.XFlush(d)
+print(time.time_ns())
 x.XCloseDisplay(d)
 EOF
   }
@@ -127,8 +130,7 @@ EOF
     "$saver" /s 2>"$err" &
     pid=$!
     wait_window $pid
-    trigger=$(now)
-    press_key
+    trigger=$(press_key)
     finish $pid "$trigger"
     ;;
   fifo-store-new)
