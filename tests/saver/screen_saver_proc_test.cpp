@@ -127,8 +127,18 @@ TEST_F(ScreenSaverProcTest, DestroyDuringStartUpDrawsNoFrameAndWaitsForTheThread
     auto window = openWindow();
     const std::uint32_t framesBefore = frameCounter;
     const pid_t renderThread = create(window.get());
+    // With the server grabbed by the test, the start-up stops at its next round trip to the
+    // server, so that WM_DESTROY comes while it is starting however long the write-back takes.
+    XGrabServer(display);
+    XSync(display, False);
     ASSERT_EQ(renderState.load(), RenderState::starting);
-    ScreenSaverProc(window.get(), WM_DESTROY, 0, 0);
+    std::thread destroyer([&] { ScreenSaverProc(window.get(), WM_DESTROY, 0, 0); });
+    const auto limit = std::chrono::steady_clock::now() + kStartLimit;
+    while (renderState.load() == RenderState::starting && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    XUngrabServer(display);
+    XSync(display, False);
+    destroyer.join();
     EXPECT_TRUE(threadEnded(renderThread)) << "the RenderThread outlived WM_DESTROY";
     EXPECT_EQ(serverContexts(), 0u) << "the context outlived WM_DESTROY";
     EXPECT_EQ(renderState.load(), RenderState::ended);
