@@ -223,8 +223,6 @@ void x11CloseSaverWindow(Display* display, const X11SaverWindow& saver) {
         trap.check();
         return;
     }
-    XUngrabPointer(display, CurrentTime);
-    XUngrabKeyboard(display, CurrentTime);
     XDestroyWindow(display, saver.window);
     if (saver.blankCursor != 0)
         XFreeCursor(display, saver.blankCursor);

@@ -43,5 +43,6 @@ bool x11TakeSaverGrabs(Display* display, X11SaverWindow& saver);
 // whatever the end of the run still has to do; a hosted window is left as it is.
 void x11HideSaverWindow(Display* display, const X11SaverWindow& saver);
 
-// Lets go of the input and destroys a window of the saver's own.
+// After x11HideSaverWindow: destroys a window of the saver's own; a hosted window is no longer
+// watched.
 void x11CloseSaverWindow(Display* display, const X11SaverWindow& saver);
