@@ -11,6 +11,7 @@
 #include "support/gl_test_context.h"
 #include "support/quadrant_desktop.h"
 #include "support/root_picture.h"
+#include "support/display_variable.h"
 #include "support/xvfb_server.h"
 
 #include <GL/gl.h>
@@ -91,9 +92,7 @@ class ExplodePictureTest : public ::testing::Test {
     void SetUp() override {
         server = std::make_unique<XvfbServer>(ScreenWidth, ScreenHeight);
         ASSERT_TRUE(showQuadrantPicture(*server, ScreenWidth, ScreenHeight));
-        if (const char* display = std::getenv("DISPLAY"))
-            savedDisplay = display;
-        setenv("DISPLAY", server->display().c_str(), 1);
+        displayVariable = std::make_unique<DisplayVariable>(server->display());
 
         pieceList.destroyAll();
         setDefaultSettings();
@@ -114,10 +113,7 @@ class ExplodePictureTest : public ::testing::Test {
         pieceList.destroyAll();
         context.reset();
         releaseScreenImage();
-        if (savedDisplay)
-            setenv("DISPLAY", savedDisplay->c_str(), 1);
-        else
-            unsetenv("DISPLAY");
+        displayVariable.reset();
         server.reset();
     }
 
@@ -143,7 +139,7 @@ class ExplodePictureTest : public ::testing::Test {
 
     std::unique_ptr<XvfbServer> server;
     std::unique_ptr<GlTestContext> context;
-    std::optional<std::string> savedDisplay;
+    std::unique_ptr<DisplayVariable> displayVariable;
 };
 
 TEST_F(ExplodePictureTest, TheFirstFrameShowsTheDesktopAsAnUprightWall) {

@@ -24,6 +24,7 @@
 #include "support/quadrant_desktop.h"
 #include "support/temp_config_home.h"
 #include "support/x11_test_window.h"
+#include "support/display_variable.h"
 #include "support/xvfb_server.h"
 #include "wave/wave_mesh.h"
 
@@ -246,9 +247,7 @@ class AheadCompiledWallTest : public testing::Test {
     void SetUp() override {
         server = std::make_unique<XvfbServer>(Width, Height);
         ASSERT_TRUE(showQuadrantPicture(*server, Width, Height));
-        if (const char* display = std::getenv("DISPLAY"))
-            savedDisplay = display;
-        setenv("DISPLAY", server->display().c_str(), 1);
+        displayVariable = std::make_unique<DisplayVariable>(server->display());
         setDefaultSettings();
         Settings.enableMovement = 0;
         Settings.x_div = 40;
@@ -262,10 +261,7 @@ class AheadCompiledWallTest : public testing::Test {
         pieceList.destroyAll();
         context.reset();
         releaseScreenImage();
-        if (savedDisplay)
-            setenv("DISPLAY", savedDisplay->c_str(), 1);
-        else
-            unsetenv("DISPLAY");
+        displayVariable.reset();
         server.reset();
     }
 
@@ -288,7 +284,7 @@ class AheadCompiledWallTest : public testing::Test {
 
     std::unique_ptr<XvfbServer> server;
     std::unique_ptr<GlTestContext> context;
-    std::optional<std::string> savedDisplay;
+    std::unique_ptr<DisplayVariable> displayVariable;
 };
 
 TEST_F(AheadCompiledWallTest, DrawsThePixelsOfAWallCompiledInTheFirstFrame) {
