@@ -6,10 +6,8 @@
 
 #include "e2e/picture_hues.h"
 #include "e2e/saver_process.h"
+#include "e2e/still_scene_run.h"
 #include "host/desktop/picture_file.h"
-#include "support/quadrant_desktop.h"
-#include "support/temp_config_home.h"
-#include "support/xvfb_server.h"
 
 #include <X11/Xlib.h>
 
@@ -27,27 +25,9 @@ constexpr int kPreviewWidth = 160;
 constexpr int kPreviewHeight = 120;
 constexpr std::chrono::seconds kEndLimit{30};
 
-// A flat, still wave: the same picture in every run and every frame.
-const char* const kStillPicture =
-    "REGEDIT4\n\n"
-    "[HKEY_CURRENT_USER\\Software\\Pellmarch\\ScreenSavers\\Quorvane]\n"
-    "\"Mode\"=dword:00000001\n"
-    "\"enableMovement\"=dword:00000000\n"
-    "\"xyAmplitude\"=dword:00000000\n";
-
-class PreviewScene : public ::testing::Test {
+class PreviewScene : public StillSceneRun {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(showQuadrantPicture(server, kScreenWidth, kScreenHeight));
-        display = XOpenDisplay(server.display().c_str());
-        ASSERT_NE(display, nullptr);
-        config.writeStore(kStillPicture);
-    }
-
-    void TearDown() override {
-        if (display != nullptr)
-            XCloseDisplay(display);
-    }
+    PreviewScene() : StillSceneRun(kScreenWidth, kScreenHeight) {}
 
     // A preview window of the test's own in the bottom-right corner of the screen, on the
     // desktop for both runs, so that both snapshot the same desktop.
@@ -77,10 +57,6 @@ class PreviewScene : public ::testing::Test {
         EXPECT_TRUE(pictureLoadFile(shot, frame)) << "no screenshot of " << name;
         return frame;
     }
-
-    XvfbServer server{kScreenWidth, kScreenHeight};
-    Display* display = nullptr;
-    TempConfigHome config;
 };
 
 TEST_F(PreviewScene, APreviewShowsTheFullScreenScaledToItsWindow) {

@@ -7,9 +7,9 @@
 
 #include "e2e/picture_hues.h"
 #include "e2e/saver_process.h"
+#include "e2e/still_scene_run.h"
 #include "e2e/x11_watch.h"
 #include "host/desktop/picture_file.h"
-#include "support/quadrant_desktop.h"
 #include "support/temp_config_home.h"
 #include "support/xvfb_server.h"
 
@@ -37,14 +37,6 @@ constexpr int kWindowHeight = 720;
 constexpr std::chrono::seconds kHangLimit{30};
 // Long enough for an input that ends the run to have done so.
 constexpr std::chrono::milliseconds kStillRunning{800};
-
-// A flat, still wave: the same picture in every frame.
-const char* const kStillPicture =
-    "REGEDIT4\n\n"
-    "[HKEY_CURRENT_USER\\Software\\Pellmarch\\ScreenSavers\\Quorvane]\n"
-    "\"Mode\"=dword:00000001\n"
-    "\"enableMovement\"=dword:00000000\n"
-    "\"xyAmplitude\"=dword:00000000\n";
 
 // The top-level window named "Quorvane", or 0 when there is none (yet).
 Window findNamedWindow(Display* display) {
@@ -133,29 +125,15 @@ void sendClose(Display* display, Window window) {
     XSync(display, False);
 }
 
-class WindowRun : public ::testing::Test {
+class WindowRun : public StillSceneRun {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(showQuadrantPicture(server, kScreenWidth, kScreenHeight));
-        display = XOpenDisplay(server.display().c_str());
-        ASSERT_NE(display, nullptr);
-        config.writeStore(kStillPicture);
-    }
-
-    void TearDown() override {
-        if (display != nullptr)
-            XCloseDisplay(display);
-    }
+    WindowRun() : StillSceneRun(kScreenWidth, kScreenHeight) {}
 
     std::map<std::string, std::optional<std::string>> environment() const {
         return {{"DISPLAY", server.display()},
                 {"XDG_CONFIG_HOME", config.path()},
                 {"XSCREENSAVER_WINDOW", std::nullopt}};
     }
-
-    XvfbServer server{kScreenWidth, kScreenHeight};
-    Display* display = nullptr;
-    TempConfigHome config;
 };
 
 TEST_F(WindowRun, EachSpellingOpensAnOrdinaryTitledWindowOfItsOwn) {
