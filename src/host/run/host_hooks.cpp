@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The host's side of the stand-ins' hooks: the run's window for the desktop picture
 // (platform/scrnsave/run_hooks.h, platform/gdi/desktop_source.h), and at each swap the frame
-// rate, the frame record of --frames and --screenshot, and the pacing (platform/wgl/swap_hooks.h).
+// rate, the frame record of --frames and --screenshot, the pacing and the return of freed memory
+// (platform/wgl/swap_hooks.h).
 #include "host/desktop/desktop_picture.h"
 #include "host/pacing/frame_pacing.h"
+#include "host/run/freed_memory.h"
 #include "host/run/run_frames.h"
 #include "platform/gdi/desktop_source.h"
 #include "platform/scrnsave/run_hooks.h"
@@ -40,4 +42,5 @@ void hostBeforeSwap(int width, int height) {
 
 void hostAfterSwap() {
     framePacingAfterSwap();
+    freedMemoryAfterSwap();
 }
