@@ -4,8 +4,11 @@
 # and without trails, runs full screen in a private Xvfb (1024 x 768 unless XVFB_SCREEN says
 # otherwise) over a desktop-like root picture for a given time. Its resident memory (VmRSS of
 # /proc/PID/status) is sampled every so often; each case ends with one line: the memory at the
-# half-way sample and at the end, and its slope over the last half of the run in MiB per 10
-# minutes (flat is under 1). The samples go to stderr as they come.
+# half-way sample and at the end, its slope over the last half of the run in MiB per 10 minutes
+# (flat is under 1), and the highest sample of the second quarter and of the last half. Where the
+# memory in use goes up and down from sample to sample (the trails' queued drawing), the slope of
+# so few samples is mostly that noise; the two highest samples then tell whether it still climbs.
+# The samples go to stderr as they come.
 #
 # Usage: bench/soak.sh [--minutes M] [--every SECONDS] [--trails on|off|both]
 #                      [--jobs N] [--cores-per-job C] [PRESET...]
@@ -56,13 +59,15 @@ if [ "${1:-}" = "--one" ]; then
   # Least squares over the samples of the last half: kB per second, shown as MiB per 10 minutes.
   awk -v preset="$preset" -v trails="$trails" -v half="$((seconds / 2))" -v note="$ended" '
     { last = $2 }
+    $1 >= half / 2 && $1 < half && $2 > quarterPeak { quarterPeak = $2 }
+    $1 >= half && $2 > halfPeak { halfPeak = $2 }
     $1 >= half { if (n == 0) middle = $2; n++; sx += $1; sy += $2; sxx += $1 * $1; sxy += $1 * $2 }
     END {
       slope = "n/a"
       if (n >= 2 && n * sxx - sx * sx > 0)
         slope = sprintf("%+.2f", (n * sxy - sx * sy) / (n * sxx - sx * sx) * 600 / 1024)
-      printf "%-9s %-6s %8.1f %8.1f %9s %4d  %s\n", preset, trails ? "on" : "off",
-             middle / 1024, last / 1024, slope, n, note
+      printf "%-9s %-6s %8.1f %8.1f %9s %4d %8.1f %8.1f  %s\n", preset, trails ? "on" : "off",
+             middle / 1024, last / 1024, slope, n, quarterPeak / 1024, halfPeak / 1024, note
     }' "$samples"
   exit 0
 fi
@@ -97,7 +102,7 @@ export XVFB_SCREEN="${XVFB_SCREEN:-1024x768x24}"
 cores_note="every core of $(nproc)"
 [ "$cores_per_job" -gt 0 ] && cores_note="$cores_per_job cores a case, $jobs at once"
 echo "soak: ${minutes} min a case, a sample every ${every} s, ${XVFB_SCREEN%x*}, $cores_note"
-echo "preset    trails  MiB at half  at end  MiB/10min  samples in the slope"
+echo "preset    trails  MiB at half  at end  MiB/10min  samples  highest: 2nd quarter  last half"
 results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 cases=()
