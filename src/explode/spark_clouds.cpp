@@ -7,14 +7,29 @@
 #include "common/run_state.h"
 #include "common/screen_size.h"
 #include "explode/piece.h"
-#include "explode/rasteriser_pacing.h"
 #include "settings/settings.h"
 
 #include <GL/gl.h>
 
+#include <cstring>
+
 std::uint32_t sparkClouds[SparkCloudCount] = {};
 
 namespace {
+// Mesa's threaded software rasteriser queues a batch of drawing whenever its threads fall behind,
+// and keeps the memory of the most batches it ever had queued for the rest of the run: the
+// thousands of small clouds of a frame outrun its threads, so that memory grows for hours. Waiting
+// for it every so many trails holds the queue short at a cost under a tenth of the frame rate;
+// the calls and the pixels are the same.
+constexpr int TrailsPerWaitOnThreadedRasteriser = 200;
+int trailsPerWait = 0; // 0: never wait
+int trailsSinceWait = 0;
+
+bool rendererQueuesBatches() {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return renderer != nullptr && std::strstr(renderer, "llvmpipe") != nullptr;
+}
+
 // A cloud's side in units of the mean cell size, per unit of its index.
 constexpr double CloudSidePerIndex = 0.001;
 // Clouds get one more point per this many indices, on top of 5 to 9.
@@ -48,7 +63,13 @@ void compileSparkCloud(int index, float meanCellSize) {
 }
 } // namespace
 
+void setTrailPacing(int trailsBetweenWaits) {
+    trailsPerWait = trailsBetweenWaits;
+    trailsSinceWait = 0;
+}
+
 void buildSparkClouds() {
+    setTrailPacing(rendererQueuesBatches() ? TrailsPerWaitOnThreadedRasteriser : 0);
     const float meanCellSize = (static_cast<float>(screenHeight) / Settings.y_div +
                                 static_cast<float>(screenWidth) / Settings.x_div) *
                                0.5f;
@@ -75,5 +96,8 @@ void drawTrail(const Piece& piece) {
         glPopMatrix();
     }
     glColor3f(1.0f, 1.0f, 1.0f);
-    rasteriserPacingAfterTrail();
+    if (trailsPerWait != 0 && ++trailsSinceWait >= trailsPerWait) {
+        glFinish();
+        trailsSinceWait = 0;
+    }
 }

@@ -13,8 +13,12 @@ constexpr int SparkCloudCount = 1000;
 extern std::uint32_t sparkClouds[SparkCloudCount];
 
 // Compiles the 1000 SparkClouds; needs the OpenGL context and the grid's settings. Stops between
-// two clouds when the run is being stopped.
+// two clouds when the run is being stopped. Sets the trails' pacing for the context's renderer.
 void buildSparkClouds();
+
+// Makes the trails wait for the renderer to finish what it was given after every
+// trailsBetweenWaits trails (0: never).
+void setTrailPacing(int trailsBetweenWaits);
 
 // Draws the clouds of the piece's trail, in the wall's coordinates.
 void drawTrail(const Piece& piece);

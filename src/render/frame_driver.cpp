@@ -5,7 +5,6 @@
 
 #include "explode/piece_list.h"
 #include "explode/piece_motion.h"
-#include "explode/rasteriser_pacing.h"
 #include "platform/wgl/wgl.h"
 #include "render/camera_motion.h"
 #include "render/camera_transform.h"
@@ -20,10 +19,8 @@ namespace {
 constexpr std::int32_t ExplodeMode = 0;
 
 void drawExplode() {
-    for (std::size_t k = 0; k < pieceList.size(); ++k) {
+    for (std::size_t k = 0; k < pieceList.size(); ++k)
         pieceList.at(k)->draw();
-        rasteriserPacingAfterPiece();
-    }
     updatePieces();
     explodeStep();
 }

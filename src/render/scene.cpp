@@ -7,7 +7,6 @@
 #include "common/screen_size.h"
 #include "common/wave_centre.h"
 #include "explode/piece_grid.h"
-#include "explode/rasteriser_pacing.h"
 #include "explode/spark_clouds.h"
 #include "platform/gdi/gdi.h"
 #include "platform/scrnsave/scrnsave.h"
@@ -75,7 +74,6 @@ void setLightAndMaterial() {
 void setupScene() {
     measureScreen();
     seedRandom(scrnsaveRunSeed());
-    setRasteriserPacing(rasteriserPacingForRenderer());
     buildWaveMesh();
     buildPieceGrid();
     buildSparkClouds();
