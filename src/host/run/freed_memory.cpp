@@ -3,14 +3,14 @@
 // when its own threads are done. glibc keeps the freed pages of a thread's arena resident unless
 // asked to give them back, so with trails, whose frames queue many batches at times, a run's
 // resident size climbed with each new high of queued batches and never came down. A trim walks
-// the free memory of every arena, tens of milliseconds at worst, so it comes only every so many
-// frames.
+// the free memory of every arena: about a millisecond where little was freed, up to 8 ms after
+// a frame of trails at 1024 x 768, so it comes every 64 frames, every few seconds with trails.
 #include "host/run/freed_memory.h"
 
 #include <malloc.h>
 
 namespace {
-constexpr unsigned FramesPerTrim = 512;
+constexpr unsigned FramesPerTrim = 64;
 unsigned framesSinceTrim = 0;
 } // namespace
 

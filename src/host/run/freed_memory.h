@@ -3,6 +3,6 @@
 // resident size follows what it uses rather than the most it ever used.
 #pragma once
 
-// On the drawing thread after each swap: every so many frames, returns the free pages of every
+// On the drawing thread after each swap: every 64 frames, returns the free pages of every
 // allocation arena to the system.
 void freedMemoryAfterSwap();
