@@ -5,10 +5,10 @@
 # otherwise) over a desktop-like root picture for a given time. Its resident memory (VmRSS of
 # /proc/PID/status) is sampled every so often; each case ends with one line: the memory at the
 # half-way sample and at the end, its slope over the last half of the run in MiB per 10 minutes
-# (flat is under 1), and the highest sample of the second quarter and of the last half. Where the
-# memory in use goes up and down from sample to sample (the trails' queued drawing), the slope of
-# so few samples is mostly that noise; the two highest samples then tell whether it still climbs.
-# The samples go to stderr as they come.
+# (flat is under 1), and the median of each sixth of the run after the first with the slope of
+# those medians. Where the memory in use goes up and down from sample to sample (the trails'
+# queued drawing), the slope of the samples is mostly that noise; the medians' slope tells whether
+# the memory still climbs. The samples go to stderr as they come.
 #
 # Usage: bench/soak.sh [--minutes M] [--every SECONDS] [--trails on|off|both]
 #                      [--jobs N] [--cores-per-job C] [PRESET...]
@@ -57,17 +57,37 @@ if [ "${1:-}" = "--one" ]; then
   kill -TERM "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   # Least squares over the samples of the last half: kB per second, shown as MiB per 10 minutes.
-  awk -v preset="$preset" -v trails="$trails" -v half="$((seconds / 2))" -v note="$ended" '
+  awk -v preset="$preset" -v trails="$trails" -v half="$((seconds / 2))" -v seconds="$seconds" \
+    -v note="$ended" '
+    function median(w,   i, j, t, a) {
+      for (i = 1; i <= count[w]; i++) a[i] = value[w, i]
+      for (i = 2; i <= count[w]; i++)
+        for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+      return count[w] % 2 ? a[(count[w] + 1) / 2] : (a[count[w] / 2] + a[count[w] / 2 + 1]) / 2
+    }
     { last = $2 }
-    $1 >= half / 2 && $1 < half && $2 > quarterPeak { quarterPeak = $2 }
-    $1 >= half && $2 > halfPeak { halfPeak = $2 }
     $1 >= half { if (n == 0) middle = $2; n++; sx += $1; sy += $2; sxx += $1 * $1; sxy += $1 * $2 }
+    {
+      w = int($1 * 6 / seconds)
+      if (w > 5) w = 5
+      if (w >= 1) { count[w]++; value[w, count[w]] = $2 }
+    }
     END {
       slope = "n/a"
       if (n >= 2 && n * sxx - sx * sx > 0)
         slope = sprintf("%+.2f", (n * sxy - sx * sy) / (n * sxx - sx * sx) * 600 / 1024)
-      printf "%-9s %-6s %8.1f %8.1f %9s %4d %8.1f %8.1f  %s\n", preset, trails ? "on" : "off",
-             middle / 1024, last / 1024, slope, n, quarterPeak / 1024, halfPeak / 1024, note
+      medians = ""
+      for (w = 1; w <= 5; w++) {
+        if (count[w] == 0) continue
+        m = median(w) / 1024
+        medians = medians sprintf(" %.0f", m)
+        x = (w + 0.5) * seconds / 6 / 600; k++; mx += x; my += m; mxx += x * x; mxy += x * m
+      }
+      medianSlope = "n/a"
+      if (k >= 2 && k * mxx - mx * mx > 0)
+        medianSlope = sprintf("%+.2f", (k * mxy - mx * my) / (k * mxx - mx * mx))
+      printf "%-9s %-6s %8.1f %8.1f %9s %4d  %-22s %8s  %s\n", preset, trails ? "on" : "off",
+             middle / 1024, last / 1024, slope, n, medians, medianSlope, note
     }' "$samples"
   exit 0
 fi
@@ -102,7 +122,7 @@ export XVFB_SCREEN="${XVFB_SCREEN:-1024x768x24}"
 cores_note="every core of $(nproc)"
 [ "$cores_per_job" -gt 0 ] && cores_note="$cores_per_job cores a case, $jobs at once"
 echo "soak: ${minutes} min a case, a sample every ${every} s, ${XVFB_SCREEN%x*}, $cores_note"
-echo "preset    trails  MiB at half  at end  MiB/10min  samples  highest: 2nd quarter  last half"
+echo "preset    trails  MiB at half  at end  MiB/10min  samples  medians of the sixths  MiB/10min"
 results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 cases=()
