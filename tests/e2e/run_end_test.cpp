@@ -169,7 +169,11 @@ TEST(LargeStoreEndTest, TheDesktopIsBackAtOnceAndTheStoreKeepsEveryValue) {
     ASSERT_TRUE(saver.started());
     const Window window = waitForFullScreenSaver(display, StartLimit);
     ASSERT_NE(window, 0u) << saver.errorOutput();
-    ASSERT_FALSE(inputIsFree(display));
+    // The window shows before the run takes the grabs; the key must come once it holds them.
+    const auto shown = std::chrono::steady_clock::now();
+    while (inputIsFree(display) && std::chrono::steady_clock::now() - shown < StartLimit)
+        std::this_thread::sleep_for(milliseconds(10));
+    ASSERT_FALSE(inputIsFree(display)) << "the run never took the keyboard and the pointer";
     const KeyCode space = XKeysymToKeycode(display, XK_space);
     XTestFakeKeyEvent(display, space, True, 0);
     XTestFakeKeyEvent(display, space, False, 0);
