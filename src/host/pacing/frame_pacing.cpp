@@ -37,6 +37,11 @@ void sleepUntil(Clock::time_point deadline) {
     framePacing.wake.wait_until(lock, deadline, [] { return framePacing.stopped; });
 }
 
+bool pacingStopped() {
+    std::lock_guard<std::mutex> lock(framePacing.mutex);
+    return framePacing.stopped;
+}
+
 void countFrame(Clock::time_point now) {
     FramePacing& pacing = framePacing;
     // The first frame starts the clock, so that the start-up is not counted as a slow frame.
@@ -89,6 +94,10 @@ void framePacingHoldSwap() {
 }
 
 void framePacingAfterSwap() {
+    // The frames drawn while a run ends are not held to the cap and never seen: counting them
+    // would print a rate the run never showed.
+    if (pacingStopped())
+        return;
     const RunPacing& options = framePacing.options;
     if (options.showFramesPerSecond || options.logFramesPerSecond)
         countFrame(Clock::now());

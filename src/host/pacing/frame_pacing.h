@@ -22,7 +22,7 @@ void framePacingBeforeSwap();
 void framePacingHoldSwap();
 
 // On the drawing thread just after the swap: counts the frame, prints the rate once a second
-// for --fps-log, then sleeps for --delay.
+// for --fps-log, then sleeps for --delay; once the run is ending, does nothing.
 void framePacingAfterSwap();
 
 // From any thread when the run ends: cuts short a sleep in progress and every later one, so

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The frame-rate cap of --max-fps on a clock of the test's own: the moments the drawing thread
 // is told to sleep until before each swap, for frames that take no time, a part of the period
-// or longer than it, and after one long stall. No real time passes.
+// or longer than it, and after one long stall. No real time passes but in the last test, which
+// draws for a second as fast as it can after the run has begun to end.
 #include "host/pacing/frame_pacing.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 
 namespace {
 
@@ -79,6 +81,27 @@ TEST(FramePacingCapStall, FramesAfterAStallDoNotCatchUp) {
     // Sixty frames were late by the stall; the thirty after it still take a second.
     EXPECT_NEAR(framesPerSecond(shown, 40, 70), 30.0, 0.03);
     EXPECT_NEAR(framesPerSecond(shown, 1, 39), 30.0, 0.03);
+}
+
+TEST(FramePacingEnd, FramesDrawnWhileTheRunEndsPrintNoRate) {
+    RunPacing options;
+    options.maxFramesPerSecond = 20;
+    options.logFramesPerSecond = true;
+    framePacingStart(options);
+    framePacingHoldSwap();
+    framePacingAfterSwap(); // the first frame starts the clock
+    framePacingStop();
+    testing::internal::CaptureStderr();
+    const auto until = Clock::now() + std::chrono::milliseconds(1100);
+    int frames = 0;
+    while (Clock::now() < until) {
+        framePacingHoldSwap(); // the cap no longer holds a frame back
+        framePacingAfterSwap();
+        ++frames;
+    }
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_GT(frames, 40);
+    EXPECT_EQ(printed, "");
 }
 
 } // namespace
