@@ -50,7 +50,8 @@ measure() {
   kill "$pid" "$holder"
   wait "$pid" "$holder" 2>/dev/null || true
   rm -f "$store/window"
-  echo "scale=3; ($u1 + $s1 - $u0 - $s0) / $tick / $seconds" | bc
+  awk -v used="$((u1 + s1 - u0 - s0))" -v tick="$tick" -v seconds="$seconds" \
+    'BEGIN { printf "%.3f\n", used / tick / seconds }'
 }
 
 export -f measure
@@ -59,17 +60,17 @@ declare -A total
 for ((round = 0; round < rounds; ++round)); do
   for program in "${programs[@]}"; do
     value=$(XVFB_SCREEN="${size}x24" scripts/with-display.sh --private bash -c 'measure "$0"' "$program")
-    total[$program]=$(echo "scale=3; ${total[$program]:-0} + $value" | bc)
+    total[$program]=$(awk -v a="${total[$program]:-0}" -v b="$value" 'BEGIN { printf "%.3f", a + b }')
   done
 done
 
 echo "CPU seconds per second at $size, mean of $rounds rounds of ${seconds} s ($(nproc) cores)"
 reference=${total["$hacks/flipscreen3d -root"]:-}
 for program in "${programs[@]}"; do
-  mean=$(echo "scale=3; ${total[$program]} / $rounds" | bc)
+  mean=$(awk -v a="${total[$program]}" -v n="$rounds" 'BEGIN { printf "%.3f", a / n }')
   ratio=""
   if [ -n "$reference" ]; then
-    ratio=$(echo "scale=2; ${total[$program]} / $reference" | bc)
+    ratio=$(awk -v a="${total[$program]}" -v b="$reference" 'BEGIN { printf "%.2f", a / b }')
     ratio="  (${ratio}x flipscreen3d)"
   fi
   printf '%-50s %s%s\n' "$program" "$mean" "$ratio"
