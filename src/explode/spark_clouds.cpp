@@ -19,8 +19,9 @@ namespace {
 // Mesa's threaded software rasteriser queues a batch of drawing whenever its threads fall behind,
 // and keeps the memory of the most batches it ever had queued for the rest of the run: the
 // thousands of small clouds of a frame outrun its threads, so that memory grows for hours. Waiting
-// for it every so many trails holds the queue short at a cost under a tenth of the frame rate;
-// the calls and the pixels are the same.
+// for it every 200 trails holds the queue short at about a tenth of the frame rate (every 300 or
+// 400 the memory still climbed by tens of MB per 10 minutes); the calls and the pixels are the
+// same.
 constexpr int TrailsPerWaitOnThreadedRasteriser = 200;
 int trailsPerWait = 0; // 0: never wait
 int trailsSinceWait = 0;
