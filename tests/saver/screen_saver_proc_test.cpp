@@ -8,7 +8,7 @@
 #include "explode/piece_list.h"
 #include "host/run/run_frames.h"
 #include "platform/scrnsave/scrnsave.h"
-#include "platform/wgl/glx_window.h"
+#include "platform/wgl/x11_target_window.h"
 #include "render/frame_driver.h"
 #include "saver/screen_saver.h"
 #include "support/process_threads.h"
@@ -42,8 +42,8 @@ class ScreenSaverProcTest : public testing::Test {
         runFramesReset();
     }
 
-    std::unique_ptr<GlxTargetWindow> openWindow() {
-        return std::make_unique<GlxTargetWindow>(DisplayString(display), xWindow);
+    std::unique_ptr<X11TargetWindow> openWindow() {
+        return std::make_unique<X11TargetWindow>(DisplayString(display), xWindow);
     }
 
     static bool waitForDrawing() {
@@ -182,7 +182,7 @@ TEST_F(ScreenSaverProcTest, RunInAWindowThatIsGoneDrawsNothingAndEnds) {
         XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
     XDestroyWindow(display, gone);
     XSync(display, False);
-    GlxTargetWindow window(DisplayString(display), gone);
+    X11TargetWindow window(DisplayString(display), gone);
     ScreenSaverProc(&window, WM_CREATE, 0, 0);
     ASSERT_TRUE(waitForDrawing());
     ScreenSaverProc(&window, WM_DESTROY, 0, 0);

@@ -15,16 +15,16 @@
 #include "explode/wall_lists.h"
 #include "host/run/run_frames.h"
 #include "platform/scrnsave/scrnsave.h"
-#include "platform/wgl/glx_window.h"
+#include "platform/wgl/x11_target_window.h"
 #include "render/frame_driver.h"
 #include "render/scene.h"
 #include "saver/screen_saver.h"
 #include "settings/settings.h"
+#include "support/display_variable.h"
 #include "support/gl_test_context.h"
 #include "support/quadrant_desktop.h"
 #include "support/temp_config_home.h"
 #include "support/x11_test_window.h"
-#include "support/display_variable.h"
 #include "support/xvfb_server.h"
 #include "wave/wave_mesh.h"
 
@@ -311,7 +311,7 @@ class StopDuringStartUpTest : public testing::Test {
     void SetUp() override {
         ASSERT_TRUE(testWindow.open(160, 120));
         display = testWindow.display();
-        window = std::make_unique<GlxTargetWindow>(DisplayString(display), testWindow.window());
+        window = std::make_unique<X11TargetWindow>(DisplayString(display), testWindow.window());
         runFramesReset();
         releaseWaveMesh();
         screenTexture = 0;
@@ -330,7 +330,7 @@ class StopDuringStartUpTest : public testing::Test {
     TempConfigHome configHome;
     X11TestWindow testWindow;
     Display* display = nullptr;
-    std::unique_ptr<GlxTargetWindow> window;
+    std::unique_ptr<X11TargetWindow> window;
 };
 
 TEST_F(StopDuringStartUpTest, TheRestOfTheStartUpIsSkipped) {

@@ -18,8 +18,8 @@ DesktopRunWindow runWindow;
 
 } // namespace
 
-void hostRunWindowOpened(unsigned long window, bool handedOverByXScreenSaver) {
-    runWindow = DesktopRunWindow{window, handedOverByXScreenSaver};
+void hostRunWindowOpened(const RunWindowHandle& window, bool handedOverByXScreenSaver) {
+    runWindow = DesktopRunWindow{window.native, handedOverByXScreenSaver};
 }
 
 void hostRunEnding() {

@@ -12,7 +12,6 @@
 #include "platform/scrnsave/command_line.h"
 #include "platform/scrnsave/run_options.h"
 #include "platform/scrnsave/saver_run.h"
-#include "platform/wgl/glx_preload.h"
 
 #include <X11/Xlib.h>
 
@@ -44,7 +43,6 @@ RunOptions withHostPacing(RunOptions options) {
 }
 
 int runSaver(const ScrnsaveCommand& command) {
-    const GlxPreload driverPreload;
     setRunOptions(withHostPacing(command.run));
     runFramesReset();
     framePacingStart(runOptions().pacing);

@@ -2,11 +2,21 @@
 // What the screen-saver library tells the host during a saver run. The host supplies these.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-// Before WM_CREATE: the X window the run draws into, and whether XScreenSaver handed it over
+enum class RunWindowSystem { x11 };
+
+// The window a run draws into, as its window system's back end names it; the host reads native
+// through its code for that window system (on X11, native is the window id).
+struct RunWindowHandle {
+    RunWindowSystem system = RunWindowSystem::x11;
+    std::uintptr_t native = 0;
+};
+
+// Before WM_CREATE: the window the run draws into, and whether XScreenSaver handed it over
 // (--window-id, XSCREENSAVER_WINDOW), so that its preferences apply.
-void hostRunWindowOpened(unsigned long window, bool handedOverByXScreenSaver);
+void hostRunWindowOpened(const RunWindowHandle& window, bool handedOverByXScreenSaver);
 
 // When the event loop has ended, before WM_DESTROY: ends at once whatever could keep the drawing
 // thread waiting, such as a pause between frames.

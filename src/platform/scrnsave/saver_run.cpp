@@ -1,23 +1,21 @@
 // SPDX-License-Identifier: MIT
-// Implements a saver run. WM_CREATE reaches the saver before the window is mapped, so that the
-// snapshot taken there never shows the saver itself; every end of the run, whether input, a
-// signal, the window's destruction or the frame limit, goes through WM_DESTROY before the
-// process exits. As a window being destroyed is hidden before its WM_DESTROY, a window of the
-// run's own is unmapped and lets go of the input first: the user has the desktop back at once,
-// while WM_DESTROY writes the settings back and waits for the frame being drawn.
+// Implements a saver run over whichever window system the run found. WM_CREATE reaches the saver
+// before the window is mapped, so that the snapshot taken there never shows the saver itself;
+// every end of the run, whether input, a signal, the window's destruction or the frame limit,
+// goes through WM_DESTROY before the process exits. As a window being destroyed is hidden before
+// its WM_DESTROY, a window of the run's own is unmapped and lets go of the input first: the user
+// has the desktop back at once, while WM_DESTROY writes the settings back and waits for the frame
+// being drawn.
 #include "platform/scrnsave/saver_run.h"
 
-#include "platform/posix/quoted_text.h"
-#include "platform/scrnsave/event_loop.h"
 #include "platform/scrnsave/run_hooks.h"
 #include "platform/scrnsave/scrnsave.h"
 #include "platform/scrnsave/wake_pipe.h"
-#include "platform/wgl/glx_window.h"
-#include "platform/x11/x11_error_trap.h"
+#include "platform/scrnsave/window_system.h"
+#include "platform/wgl/gl_context_kind.h"
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -33,62 +31,43 @@ void scrnsaveFollowParent(pid_t parent) {
         raise(SIGHUP);
 }
 
-// Under a Wayland session without XWayland there is no DISPLAY to name.
-void scrnsaveTellNoDisplay(const char* name) {
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((name == nullptr || *name == '\0') && wayland != nullptr && *wayland != '\0') {
-        std::fputs("quorvane: DISPLAY is not set: the saver needs an X server; under Wayland, "
-                   "run it in XWayland\n",
-                   stderr);
-        return;
-    }
-    std::fprintf(stderr,
-                 "quorvane: cannot open the X display %s; is DISPLAY set and the X server "
-                 "running?\n",
-                 posixQuoted(name != nullptr ? name : "").c_str());
+int scrnsaveFail(const std::string& message) {
+    std::fprintf(stderr, "quorvane: %s\n", message.c_str());
+    return kExitFailure;
 }
 
 } // namespace
 
 int scrnsaveRunSaver(const ScrnsaveCommand& command) {
     const pid_t parent = getppid();
-    // From here on a signal is kept until the event loop reads it, however early it comes.
-    if (!scrnsaveOpenWakePipe()) {
-        std::fputs("quorvane: cannot create the pipe that ends a run\n", stderr);
-        return kExitFailure;
-    }
-    const char* name = std::getenv("DISPLAY");
-    Display* display = x11OpenDisplay(name);
-    if (display == nullptr) {
-        scrnsaveCloseWakePipe();
-        scrnsaveTellNoDisplay(name);
-        return kExitFailure;
-    }
-    X11SaverWindow saver;
     std::string error;
-    if (!x11OpenSaverWindow(display, command, &saver, &error)) {
-        std::fprintf(stderr, "quorvane: %s\n", error.c_str());
-        XCloseDisplay(display);
+    GlContextKind contextKind = GlContextKind::glx;
+    if (!glContextKindFromEnvironment(&contextKind, &error))
+        return scrnsaveFail(error);
+    glSetContextKind(contextKind);
+    // From here on a signal is kept until the event loop reads it, however early it comes.
+    if (!scrnsaveOpenWakePipe())
+        return scrnsaveFail("cannot create the pipe that ends a run");
+    std::unique_ptr<SaverWindowSystem> windowSystem = scrnsaveOpenWindowSystem(&error);
+    if (windowSystem == nullptr || !windowSystem->openWindow(command, &error)) {
+        windowSystem.reset();
         scrnsaveCloseWakePipe();
-        return kExitFailure;
+        return scrnsaveFail(error);
     }
-    if (saver.hosted)
+    if (windowSystem->windowHandedOver())
         scrnsaveFollowParent(parent);
-    hostRunWindowOpened(saver.window, saver.xscreensaverHost);
-    auto* window = new GlxTargetWindow(DisplayString(display), saver.window, saver.hosted);
-    XSync(display, False);
-    ScreenSaverProc(window, WM_CREATE, 0, 0);
-    x11ShowSaverWindow(display, saver);
-    x11RunEventLoop(display, saver, [window](int width, int height) {
-        glxTargetWindowResized(window, width, height);
-    });
+    hostRunWindowOpened(windowSystem->runWindow(), windowSystem->handedOverByXScreenSaver());
+    std::unique_ptr<GlTargetWindow> window = windowSystem->makeTargetWindow();
+    ScreenSaverProc(window.get(), WM_CREATE, 0, 0);
+    windowSystem->showWindow();
+    windowSystem->runEvents(window.get());
     hostRunEnding();
-    x11HideSaverWindow(display, saver);
-    ScreenSaverProc(window, WM_DESTROY, 0, 0);
-    delete window;
+    windowSystem->hideWindow();
+    ScreenSaverProc(window.get(), WM_DESTROY, 0, 0);
+    window.reset();
     hostRunWindowClosed();
-    x11CloseSaverWindow(display, saver);
-    XCloseDisplay(display);
+    windowSystem->closeWindow();
+    windowSystem.reset();
     scrnsaveCloseWakePipe();
     return 0;
 }

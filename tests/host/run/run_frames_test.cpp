@@ -6,8 +6,8 @@
 #include "host/run/run_frames.h"
 #include "platform/scrnsave/run_options.h"
 #include "platform/scrnsave/wake_pipe.h"
-#include "platform/wgl/glx_window.h"
 #include "platform/wgl/wgl.h"
+#include "platform/wgl/x11_target_window.h"
 #include "render/pixel_format.h"
 #include "render/render_context.h"
 #include "support/x11_test_window.h"
@@ -28,7 +28,7 @@ class RunFramesTest : public testing::Test {
     void SetUp() override {
         ASSERT_TRUE(testWindow.open(kWindowWidth, kWindowHeight));
         Display* display = testWindow.display();
-        window = std::make_unique<GlxTargetWindow>(DisplayString(display), testWindow.window());
+        window = std::make_unique<X11TargetWindow>(DisplayString(display), testWindow.window());
         runFramesReset();
     }
 
@@ -47,7 +47,7 @@ class RunFramesTest : public testing::Test {
     }
 
     X11TestWindow testWindow;
-    std::unique_ptr<GlxTargetWindow> window;
+    std::unique_ptr<X11TargetWindow> window;
 };
 
 TEST_F(RunFramesTest, ContextDrawsIntoTheWindowAndTheSwapKeepsTheFrame) {

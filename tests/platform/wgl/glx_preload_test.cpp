@@ -6,9 +6,10 @@
 // at once and cleanly.
 #include <gtest/gtest.h>
 
-#include "platform/wgl/glx_device_context.h"
-#include "platform/wgl/glx_preload.h"
+#include "platform/wgl/device_context.h"
+#include "platform/wgl/gl_preload.h"
 #include "platform/wgl/wgl.h"
+#include "platform/wgl/x11_target_window.h"
 #include "render/pixel_format.h"
 #include "support/x11_test_window.h"
 
@@ -17,7 +18,9 @@
 #include <X11/Xutil.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -86,8 +89,7 @@ PIXELFORMATDESCRIPTOR expectedDescription(Display* display, GLXFBConfig config) 
 
 // The device's descriptions, checked against the server's attributes, and the index that the
 // best score among those attributes' descriptions picks (the first of equal scores).
-int checkDescriptionsAndBest(HDC deviceContext) {
-    Display* display = deviceContext->display;
+int checkDescriptionsAndBest(Display* display, HDC deviceContext) {
     int count = 0;
     GLXFBConfig* configs = glXGetFBConfigs(display, DefaultScreen(display), &count);
     EXPECT_GT(count, 0);
@@ -108,6 +110,10 @@ int checkDescriptionsAndBest(HDC deviceContext) {
     return best;
 }
 
+std::function<PlatformDeviceContext*()> opener(Display* display) {
+    return [name = std::string(DisplayString(display))] { return x11OpenDeviceContext(name); };
+}
+
 class GlxPreloadTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -115,8 +121,8 @@ class GlxPreloadTest : public testing::Test {
         display = testWindow.display();
     }
 
-    std::unique_ptr<GlxTargetWindow> targetWindow() const {
-        return std::make_unique<GlxTargetWindow>(DisplayString(display), testWindow.window());
+    std::unique_ptr<X11TargetWindow> targetWindow() const {
+        return std::make_unique<X11TargetWindow>(DisplayString(display), testWindow.window());
     }
 
     X11TestWindow testWindow;
@@ -127,7 +133,7 @@ TEST_F(GlxPreloadTest, DescriptionsAreTheConfigsAttributesAndTheBestIsChosen) {
     const auto window = targetWindow();
     HDC deviceContext = GetDC(window.get());
     ASSERT_NE(deviceContext, nullptr);
-    const int best = checkDescriptionsAndBest(deviceContext);
+    const int best = checkDescriptionsAndBest(display, deviceContext);
     ASSERT_GT(best, 0);
     EXPECT_EQ(bestPixelFormat(deviceContext), best);
     selectPixelFormat(deviceContext);
@@ -140,13 +146,13 @@ TEST_F(GlxPreloadTest, PreloadedDeviceContextDescribesAndChoosesAlike) {
         const auto window = targetWindow();
         plainBest = bestPixelFormat(GetDC(window.get()));
     }
-    const GlxPreload preload;
+    const GlPreload preload(DisplayString(display), opener(display));
     const auto window = targetWindow();
     HDC deviceContext = GetDC(window.get());
     ASSERT_NE(deviceContext, nullptr);
     EXPECT_EQ(deviceContext->width, 64);
     EXPECT_EQ(deviceContext->height, 48);
-    EXPECT_EQ(checkDescriptionsAndBest(deviceContext), plainBest);
+    EXPECT_EQ(checkDescriptionsAndBest(display, deviceContext), plainBest);
     EXPECT_EQ(bestPixelFormat(deviceContext), plainBest);
     selectPixelFormat(deviceContext);
     EXPECT_EQ(deviceContext->formatIndex, plainBest);
@@ -154,12 +160,12 @@ TEST_F(GlxPreloadTest, PreloadedDeviceContextDescribesAndChoosesAlike) {
     const auto second = targetWindow();
     HDC secondContext = GetDC(second.get());
     ASSERT_NE(secondContext, nullptr);
-    EXPECT_NE(secondContext->display, deviceContext->display);
+    EXPECT_NE(secondContext, deviceContext);
 }
 
 TEST_F(GlxPreloadTest, PreloadThatNobodyTakesEndsCleanly) {
     for (int round = 0; round < 3; ++round) {
-        const GlxPreload preload;
+        const GlPreload preload(DisplayString(display), opener(display));
     }
     const auto window = targetWindow();
     EXPECT_NE(GetDC(window.get()), nullptr);

@@ -3,8 +3,9 @@
 // pixel formats, the choice among them, a context that draws into a test window, the swap.
 #include <gtest/gtest.h>
 
-#include "platform/wgl/glx_device_context.h"
+#include "platform/wgl/device_context.h"
 #include "platform/wgl/wgl.h"
+#include "platform/wgl/x11_target_window.h"
 #include "render/pixel_format.h"
 #include "render/render_context.h"
 #include "support/x11_test_window.h"
@@ -28,6 +29,20 @@ int attribute(Display* display, GLXFBConfig config, int name) {
     return value;
 }
 
+// The one child window of window, or 0.
+Window onlyChild(Display* display, Window window) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+        return 0;
+    const Window child = count == 1 ? children[0] : 0;
+    if (children != nullptr)
+        XFree(children);
+    return child;
+}
+
 // A plain mapped window of the test's own on $DISPLAY, and the WGL window that names it.
 class GlxWglTest : public testing::Test {
   protected:
@@ -35,7 +50,7 @@ class GlxWglTest : public testing::Test {
         ASSERT_TRUE(testWindow.open(kWindowWidth, kWindowHeight));
         display = testWindow.display();
         xWindow = testWindow.window();
-        window = std::make_unique<GlxTargetWindow>(DisplayString(display), xWindow);
+        window = std::make_unique<X11TargetWindow>(DisplayString(display), xWindow);
     }
 
     void TearDown() override { window.reset(); }
@@ -43,7 +58,7 @@ class GlxWglTest : public testing::Test {
     X11TestWindow testWindow;
     Display* display = nullptr;
     Window xWindow = 0;
-    std::unique_ptr<GlxTargetWindow> window;
+    std::unique_ptr<X11TargetWindow> window;
 };
 
 TEST_F(GlxWglTest, FormatsAreTheServersConfigsInOrder) {
@@ -110,7 +125,11 @@ TEST_F(GlxWglTest, ChosenFormatIsAPlainTrueColorVisualOfTheScreensDepth) {
     ASSERT_GT(best, 0);
     selectPixelFormat(deviceContext);
     ASSERT_EQ(deviceContext->formatIndex, best);
-    XVisualInfo* visual = glXGetVisualFromFBConfig(display, deviceContext->configs[best - 1]);
+    int count = 0;
+    GLXFBConfig* configs = glXGetFBConfigs(display, DefaultScreen(display), &count);
+    ASSERT_GE(count, best);
+    XVisualInfo* visual = glXGetVisualFromFBConfig(display, configs[best - 1]);
+    XFree(configs);
     ASSERT_NE(visual, nullptr);
     EXPECT_EQ(visual->c_class, TrueColor);
     EXPECT_EQ(visual->depth, DefaultDepth(display, DefaultScreen(display)));
@@ -118,7 +137,7 @@ TEST_F(GlxWglTest, ChosenFormatIsAPlainTrueColorVisualOfTheScreensDepth) {
     XFree(visual);
     // The drawable is a child with that visual, covering the test window.
     XWindowAttributes child{};
-    ASSERT_NE(XGetWindowAttributes(display, deviceContext->drawable, &child), 0);
+    ASSERT_NE(XGetWindowAttributes(display, onlyChild(display, xWindow), &child), 0);
     EXPECT_EQ(XVisualIDFromVisual(child.visual), chosenVisual);
     EXPECT_EQ(child.width, kWindowWidth);
     EXPECT_EQ(child.height, kWindowHeight);
@@ -164,7 +183,7 @@ TEST_F(GlxWglTest, WindowThatDoesNotExistHasNoDeviceContext) {
     Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
     XDestroyWindow(display, gone);
     XSync(display, False);
-    GlxTargetWindow missing(DisplayString(display), gone);
+    X11TargetWindow missing(DisplayString(display), gone);
     EXPECT_EQ(GetDC(&missing), nullptr);
     RECT rectangle{1, 2, 3, 4};
     EXPECT_FALSE(GetClientRect(&missing, &rectangle));

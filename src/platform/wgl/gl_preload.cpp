@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The driver preload's helper thread and the hand-over of its connection to the first GetDC.
-#include "platform/wgl/glx_preload.h"
+// The driver preload's helper thread and the hand-over of its device context to the first GetDC.
+#include "platform/wgl/gl_preload.h"
 
-#include "platform/wgl/glx_device_context.h"
-#include "platform/x11/x11_error_trap.h"
+#include "platform/wgl/device_context.h"
 
 #include <condition_variable>
-#include <cstdlib>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -18,6 +16,7 @@ struct Preload {
     std::condition_variable finished;
     bool running = false; // a preload was started and not yet ended
     bool done = false;    // the helper has stored its result
+    std::string display;
     PlatformDeviceContext* deviceContext = nullptr;
     std::thread helper;
 };
@@ -28,13 +27,8 @@ Preload& preload() {
     return *state;
 }
 
-void loadDriver() {
-    PlatformDeviceContext* deviceContext = nullptr;
-    if (Display* display = x11OpenDisplay(std::getenv("DISPLAY"))) {
-        deviceContext = new PlatformDeviceContext;
-        deviceContext->display = display;
-        glxReadConfigs(deviceContext);
-    }
+void loadDriver(const std::function<PlatformDeviceContext*()>& open) {
+    PlatformDeviceContext* deviceContext = open();
     Preload& state = preload();
     const std::lock_guard<std::mutex> lock(state.mutex);
     state.deviceContext = deviceContext;
@@ -44,21 +38,22 @@ void loadDriver() {
 
 } // namespace
 
-GlxPreload::GlxPreload() {
+GlPreload::GlPreload(std::string display, std::function<PlatformDeviceContext*()> open) {
     Preload& state = preload();
     const std::lock_guard<std::mutex> lock(state.mutex);
     if (state.running)
         return;
     try {
-        state.helper = std::thread(loadDriver);
+        state.helper = std::thread(loadDriver, std::move(open));
     } catch (const std::system_error&) {
         return; // no thread to be had: the first GetDC loads the driver itself
     }
+    state.display = std::move(display);
     state.running = true;
     state.done = false;
 }
 
-GlxPreload::~GlxPreload() {
+GlPreload::~GlPreload() {
     Preload& state = preload();
     if (state.helper.joinable())
         state.helper.join();
@@ -70,18 +65,16 @@ GlxPreload::~GlxPreload() {
         state.running = false;
         state.done = false;
     }
-    glxDestroyDeviceContext(unused);
+    delete unused;
 }
 
-PlatformDeviceContext* glxTakePreloadedDeviceContext(const std::string& displayName) {
+PlatformDeviceContext* glTakePreloadedDeviceContext(const std::string& display) {
     Preload& state = preload();
     std::unique_lock<std::mutex> lock(state.mutex);
-    if (!state.running)
+    if (!state.running || display != state.display)
         return nullptr;
     state.finished.wait(lock, [&state] { return state.done; });
     PlatformDeviceContext* deviceContext = state.deviceContext;
-    if (deviceContext == nullptr || displayName != DisplayString(deviceContext->display))
-        return nullptr;
     state.deviceContext = nullptr;
     return deviceContext;
 }

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+// The EGL back end on X11: the EGL display of the drawing thread's own X connection (the X11
+// platform of EGL 1.5), its window surfaces made on a child window of the config's visual.
+#include "platform/wgl/context_backends.h"
+
+#include "platform/wgl/egl_context_backend.h"
+#include "platform/wgl/x11_gl_drawable.h"
+
+#include <EGL/eglext.h>
+
+namespace {
+
+BYTE maskShift(unsigned long mask) {
+    if (mask == 0)
+        return 0;
+    BYTE shift = 0;
+    while ((mask & 1UL) == 0) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+class EglX11Window final : public EglNativeWindow {
+  public:
+    explicit EglX11Window(Display* display) : x11(display) {}
+
+    void attachTo(std::uintptr_t window) override { x11.setTarget(static_cast<Window>(window)); }
+    bool targetSize(int* width, int* height) override { return x11.targetSize(width, height); }
+
+    bool windowCapable(EGLint nativeVisual) const override {
+        return x11.windowCapable(x11.visual(static_cast<VisualID>(nativeVisual)));
+    }
+
+    void shifts(EGLint nativeVisual, PIXELFORMATDESCRIPTOR* description) const override {
+        const XVisualInfo* visual = x11.visual(static_cast<VisualID>(nativeVisual));
+        if (visual == nullptr)
+            return;
+        description->cRedShift = maskShift(visual->red_mask);
+        description->cGreenShift = maskShift(visual->green_mask);
+        description->cBlueShift = maskShift(visual->blue_mask);
+    }
+
+    bool create(EGLint nativeVisual, int width, int height) override {
+        return nativeVisual != 0 && x11.create(static_cast<VisualID>(nativeVisual), width, height);
+    }
+
+    EGLNativeWindowType window() const override {
+        return static_cast<EGLNativeWindowType>(x11.window());
+    }
+
+    void destroy() override { x11.destroy(); }
+    bool alive() const override { return x11.alive(); }
+    bool resize(int width, int height) override { return x11.resize(width, height); }
+
+  private:
+    X11GlDrawable x11;
+};
+
+} // namespace
+
+std::unique_ptr<GlContextBackend> eglX11OpenContextBackend(Display* display) {
+    auto native = std::make_unique<EglX11Window>(display);
+    EGLDisplay eglDisplay = eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, display, nullptr);
+    if (eglDisplay == EGL_NO_DISPLAY)
+        return nullptr;
+    EGLint major = 0;
+    EGLint minor = 0;
+    if (eglInitialize(eglDisplay, &major, &minor) != EGL_TRUE)
+        return nullptr;
+    return eglOpenContextBackend(eglDisplay, std::move(native));
+}

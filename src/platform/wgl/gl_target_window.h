@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+// The kind of window that the WGL layer draws into. A window-system back end makes one for the
+// run's window (platform/wgl/x11_target_window.h on X11); tests make one for a window of theirs.
+#pragma once
+
+#include "platform/win32.h"
+
+#include <atomic>
+#include <cstdint>
+
+struct GlTargetWindow : PlatformWindow {
+    GlTargetWindow() = default;
+    // Frees the window's device context when it has one.
+    ~GlTargetWindow() override;
+
+    GlTargetWindow(const GlTargetWindow&) = delete;
+    GlTargetWindow& operator=(const GlTargetWindow&) = delete;
+
+    // A device context of the drawing thread's own for this window, with the formats of the
+    // run's GL context back end described; nullptr when the window or its display is gone.
+    virtual PlatformDeviceContext* openDeviceContext() = 0;
+    // The window's size now; false when it cannot be read.
+    virtual bool measure(int* width, int* height) const = 0;
+
+    // Made by the first GetDC, on the thread that draws; lives as long as the window.
+    HDC deviceContext = nullptr;
+    // A new size not yet followed by the drawing, width in the high half; 0 for none.
+    std::atomic<std::uint64_t> resizedTo{0};
+};
+
+// From the event loop's thread: the window now has this size. The frames after the one being
+// drawn fill it: the drawable takes the size and the viewport covers it.
+void glTargetWindowResized(GlTargetWindow* window, int width, int height);

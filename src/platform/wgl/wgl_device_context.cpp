@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+// Implements GetDC, ReleaseDC and GetClientRect for a GlTargetWindow: the device context is made
+// by the first GetDC, on the drawing thread, and kept until the window goes, like a window
+// class's own device context.
+#include "platform/wgl/device_context.h"
+#include "platform/wgl/gl_target_window.h"
+
+GlTargetWindow::~GlTargetWindow() {
+    delete deviceContext;
+}
+
+namespace {
+
+GlTargetWindow* glTarget(HWND window) {
+    return dynamic_cast<GlTargetWindow*>(window);
+}
+
+} // namespace
+
+HDC GetDC(HWND window) {
+    GlTargetWindow* target = glTarget(window);
+    if (target == nullptr)
+        return nullptr;
+    if (target->deviceContext == nullptr)
+        target->deviceContext = target->openDeviceContext();
+    return target->deviceContext;
+}
+
+void glTargetWindowResized(GlTargetWindow* window, int width, int height) {
+    if (width <= 0 || height <= 0)
+        return;
+    window->resizedTo.store(static_cast<std::uint64_t>(width) << 32 |
+                            static_cast<std::uint32_t>(height));
+}
+
+int ReleaseDC(HWND window, HDC deviceContext) {
+    GlTargetWindow* target = glTarget(window);
+    return target != nullptr && deviceContext != nullptr && target->deviceContext == deviceContext
+               ? 1
+               : 0;
+}
+
+BOOL GetClientRect(HWND window, RECT* rectangle) {
+    GlTargetWindow* target = glTarget(window);
+    if (target == nullptr || rectangle == nullptr)
+        return FALSE;
+    int width = 0;
+    int height = 0;
+    if (!target->measure(&width, &height))
+        return FALSE;
+    *rectangle = RECT{0, 0, width, height};
+    return TRUE;
+}

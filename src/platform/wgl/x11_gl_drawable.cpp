@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+// Implements X11GlDrawable over Xlib, every request that can fail under an error trap.
+#include "platform/wgl/x11_gl_drawable.h"
+
+#include "platform/x11/x11_error_trap.h"
+#include "platform/x11/x11_geometry.h"
+
+X11GlDrawable::X11GlDrawable(Display* display) : connection(display) {
+    XVisualInfo screenVisuals{};
+    screenVisuals.screen = DefaultScreen(display);
+    visuals = XGetVisualInfo(display, VisualScreenMask, &screenVisuals, &visualCount);
+    if (visuals == nullptr)
+        visualCount = 0;
+}
+
+X11GlDrawable::~X11GlDrawable() {
+    destroy();
+    if (visuals != nullptr)
+        XFree(visuals);
+    XCloseDisplay(connection);
+}
+
+const XVisualInfo* X11GlDrawable::visual(VisualID id) const {
+    for (int i = 0; i < visualCount; ++i) {
+        if (visuals[i].visualid == id)
+            return &visuals[i];
+    }
+    return nullptr;
+}
+
+bool X11GlDrawable::windowCapable(const XVisualInfo* candidate) const {
+    return candidate != nullptr && candidate->depth == DefaultDepth(connection, candidate->screen);
+}
+
+bool X11GlDrawable::create(VisualID id, int width, int height) {
+    const XVisualInfo* chosen = visual(id);
+    if (chosen == nullptr || child != 0)
+        return false;
+    X11ErrorTrap trap(connection);
+    const Window root = RootWindow(connection, chosen->screen);
+    colormap = XCreateColormap(connection, root, chosen->visual, AllocNone);
+    XSetWindowAttributes attributes{};
+    attributes.colormap = colormap;
+    attributes.background_pixel = 0;
+    attributes.border_pixel = 0;
+    child = XCreateWindow(connection, target, 0, 0, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height), 0, chosen->depth, InputOutput,
+                          chosen->visual, CWColormap | CWBackPixel | CWBorderPixel, &attributes);
+    XMapWindow(connection, child);
+    if (trap.check() != 0) {
+        destroy();
+        return false;
+    }
+    return true;
+}
+
+void X11GlDrawable::destroy() {
+    X11ErrorTrap trap(connection);
+    if (child != 0)
+        XDestroyWindow(connection, child);
+    if (colormap != 0)
+        XFreeColormap(connection, colormap);
+    trap.check();
+    child = 0;
+    colormap = 0;
+}
+
+bool X11GlDrawable::targetSize(int* width, int* height) const {
+    return x11WindowSize(connection, target, width, height);
+}
+
+bool X11GlDrawable::alive() const {
+    X11Geometry geometry;
+    return child != 0 && x11GetGeometry(connection, child, geometry);
+}
+
+bool X11GlDrawable::resize(int width, int height) {
+    X11ErrorTrap trap(connection);
+    XResizeWindow(connection, child, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    return trap.check() == 0;
+}
