@@ -11,13 +11,15 @@
 # the wave) and to each peer.
 #
 # Usage: bench/side_by_side.sh [--cores LIST] [--size WxH] [--rounds N] [--warmup N]
-#                              [--frames N] [--only REGEX]
+#                              [--frames N] [--only REGEX] [--gl LIST]
 #   --cores   the CPUs to run on, as taskset -c takes them (default: all this process may use)
 #   --size    the screen (default 1920x1080)
 #   --rounds  rounds of every program (default 3)
 #   --warmup  frames before the measured ones (default 30)
 #   --frames  measured frames (default 150)
 #   --only    run only the programs whose name matches (the floor always runs)
+#   --gl      the saver's GL context back ends, each a row of its own (default glx; "glx egl"
+#             runs both, the EGL rows named NAME+egl)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,6 +29,7 @@ rounds=3
 warmup=30
 frames=150
 only=.
+gl=glx
 while [ $# -gt 0 ]; do
   case "$1" in
   --cores) cores=$2 ;;
@@ -35,8 +38,9 @@ while [ $# -gt 0 ]; do
   --warmup) warmup=$2 ;;
   --frames) frames=$2 ;;
   --only) only=$2 ;;
+  --gl) gl=$2 ;;
   *)
-    sed -n '13,20p' "$0" >&2
+    sed -n '13,22p' "$0" >&2
     exit 2
     ;;
   esac
@@ -49,7 +53,7 @@ if [ -z "${SIDE_BY_SIDE_INNER:-}" ]; then
     quorvane_paint_root >/dev/null
   SIDE_BY_SIDE_INNER=1 XVFB_SCREEN="${size}x24" exec scripts/with-display.sh --private \
     "$0" --cores "$cores" --size "$size" --rounds "$rounds" --warmup "$warmup" \
-    --frames "$frames" --only "$only"
+    --frames "$frames" --only "$only" --gl "$gl"
 fi
 
 build=$PWD/build/default
@@ -71,7 +75,12 @@ saver() { # name, floor kind, preset and store arguments
   shift 2
   mkdir -p "$work/$name/quorvane"
   XDG_CONFIG_HOME="$work/$name" "$build/bench/preset_store" "$@"
-  programs+=("$name|$kind|$build/src/quorvane /s --seed 1")
+  for context in $gl; do
+    local row=$name
+    [ "$context" = glx ] || row=$name+$context
+    [ -e "$work/$row" ] || ln -s "$work/$name" "$work/$row"
+    programs+=("$row|$kind|env QUORVANE_GL=$context $build/src/quorvane /s --seed 1")
+  done
 }
 saver Defaults floor-quad Defaults
 for n in 1 2 3 4; do saver "Explode$n" floor-quad "Explode$n"; done

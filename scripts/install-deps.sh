@@ -9,10 +9,11 @@ set -euo pipefail
 run_packages=(
   # build
   cmake ninja-build g++ pkg-config
-  libx11-dev libxext-dev libgl1-mesa-dev libglu1-mesa-dev
+  libx11-dev libxext-dev libgl1-mesa-dev libglu1-mesa-dev libegl-dev
   qt6-base-dev libpng-dev libjpeg-dev
-  # running: Mesa's software renderer where there is no other, the display check, the opener
-  libgl1-mesa-dri x11-utils xdg-utils
+  # running: Mesa's software renderer (GLX and EGL) where there is no other, the display check,
+  # the opener
+  libgl1-mesa-dri libegl-mesa0 x11-utils xdg-utils
 )
 test_packages=(
   # the tests and benchmarks

@@ -1,8 +1,9 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
-# Builds the saver and runs the whole test suite: the optimised build with warnings as errors,
-# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, and the thread tests
-# under ThreadSanitizer. Installs what is missing first; starts a private Xvfb for the tests.
+# Builds the saver and runs the whole test suite: the optimised build with warnings as errors
+# (and its end-to-end runs again with EGL contexts instead of GLX), the same suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the thread tests under ThreadSanitizer.
+# Installs what is missing first; starts a private Xvfb for the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +24,8 @@ for preset in ci asan tsan; do
   if [ "$preset" = ci ]; then
     # As a packager runs it: no display, so every test that needs X must bring its own.
     env -u DISPLAY ctest --preset "$preset"
+    echo "== $preset end-to-end tests through EGL" >&2
+    env -u DISPLAY QUORVANE_GL=egl ctest --preset "$preset" -L e2e
   else
     scripts/with-display.sh --private ctest --preset "$preset"
   fi
