@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Implements the choice of the GL context back end. GLX is the default: its first frame comes
-// sooner on this project's measurements (README, "GL contexts").
+// Implements the choice of the GL context back end. GLX is the default: on Mesa's software
+// renderer its frames come about a fifth faster for less CPU, though EGL's first one comes
+// sooner (README, "GL contexts: GLX or EGL").
 #include "platform/wgl/gl_context_kind.h"
 
 #include "platform/posix/quoted_text.h"
