@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <string>
 #include <fcntl.h>
+#include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,10 +52,15 @@ XvfbServer::XvfbServer(int width, int height) {
 }
 
 XvfbServer::~XvfbServer() {
-    if (serverPid > 0) {
-        kill(serverPid, SIGTERM);
-        int status;
-        while (waitpid(serverPid, &status, 0) < 0 && errno == EINTR) {
-        }
+    stop(SIGTERM);
+}
+
+void XvfbServer::stop(int signalNumber) {
+    if (serverPid <= 0)
+        return;
+    kill(serverPid, signalNumber);
+    int status;
+    while (waitpid(serverPid, &status, 0) < 0 && errno == EINTR) {
     }
+    serverPid = -1;
 }

@@ -19,6 +19,8 @@ class XvfbServer {
     bool started() const { return !displayName.empty(); }
     // The display name, such as ":12".
     const std::string& display() const { return displayName; }
+    // Ends the server at once with signalNumber, as a crash or a logout would, and waits for it.
+    void stop(int signalNumber);
 
   private:
     pid_t serverPid = -1;

@@ -40,6 +40,9 @@ int scrnsaveFail(const std::string& message) {
 
 int scrnsaveRunSaver(const ScrnsaveCommand& command) {
     const pid_t parent = getppid();
+    // A write to a window system that has gone fails, to be found as its loss, instead of
+    // killing the process.
+    signal(SIGPIPE, SIG_IGN);
     std::string error;
     GlContextKind contextKind = GlContextKind::glx;
     if (!glContextKindFromEnvironment(&contextKind, &error))
@@ -67,7 +70,8 @@ int scrnsaveRunSaver(const ScrnsaveCommand& command) {
     window.reset();
     hostRunWindowClosed();
     windowSystem->closeWindow();
+    const std::string lost = windowSystem->lostConnection();
     windowSystem.reset();
     scrnsaveCloseWakePipe();
-    return 0;
+    return lost.empty() ? 0 : scrnsaveFail(lost);
 }

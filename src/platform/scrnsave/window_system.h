@@ -37,6 +37,9 @@ class SaverWindowSystem {
     virtual void hideWindow() = 0;
     // Destroys a window of the run's own; a window handed over is no longer watched.
     virtual void closeWindow() = 0;
+    // Empty, unless the window system itself went away under the run (the X server ended):
+    // then what to tell the user, and the run, ended as at any end, exits with a failure.
+    virtual std::string lostConnection() const = 0;
 };
 
 // The run's window system: QUORVANE_PLATFORM names one (x11), else X11 through $DISPLAY.

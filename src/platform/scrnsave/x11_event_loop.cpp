@@ -5,6 +5,7 @@
 #include "platform/scrnsave/x11_event_loop.h"
 
 #include "platform/scrnsave/wake_pipe.h"
+#include "platform/x11/x11_connection_loss.h"
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -91,6 +92,8 @@ void x11RunEventLoop(Display* display, X11SaverWindow& saver,
                          {scrnsaveWakePipe.readFd, POLLIN, 0}};
     const bool fullScreen = !saver.hosted && !saver.windowed;
     for (;;) {
+        if (x11ConnectionLost())
+            return;
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);

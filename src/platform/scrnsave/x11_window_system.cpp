@@ -4,10 +4,12 @@
 #include "platform/scrnsave/x11_window_system.h"
 
 #include "platform/posix/quoted_text.h"
+#include "platform/scrnsave/wake_pipe.h"
 #include "platform/scrnsave/x11_event_loop.h"
 #include "platform/scrnsave/x11_saver_window.h"
 #include "platform/wgl/gl_preload.h"
 #include "platform/wgl/x11_target_window.h"
+#include "platform/x11/x11_connection_loss.h"
 #include "platform/x11/x11_error_trap.h"
 
 #include <cstdlib>
@@ -26,11 +28,20 @@ std::string x11NoDisplayMessage(const char* name) {
 
 class X11WindowSystem final : public SaverWindowSystem {
   public:
+    // A lost connection on any thread ends the run as input would.
     explicit X11WindowSystem(Display* opened)
         : display(opened), displayName(DisplayString(opened)),
-          preload(displayName, [name = displayName] { return x11OpenDeviceContext(name); }) {}
+          preload(displayName, [name = displayName] { return x11OpenDeviceContext(name); }) {
+        x11OnConnectionLost(scrnsaveEndRun);
+    }
 
-    ~X11WindowSystem() override { XCloseDisplay(display); }
+    // A lost connection is left as it is, as every call on it could overrun the output buffer
+    // that Xlib can no longer empty.
+    ~X11WindowSystem() override {
+        x11OnConnectionLost(nullptr);
+        if (!x11ConnectionLost())
+            XCloseDisplay(display);
+    }
 
     X11WindowSystem(const X11WindowSystem&) = delete;
     X11WindowSystem& operator=(const X11WindowSystem&) = delete;
@@ -48,7 +59,8 @@ class X11WindowSystem final : public SaverWindowSystem {
     std::unique_ptr<GlTargetWindow> makeTargetWindow() override {
         auto target = std::make_unique<X11TargetWindow>(displayName, saver.window, saver.hosted);
         // The drawing thread's own connection must find the window made on this one.
-        XSync(display, False);
+        if (!x11ConnectionLost())
+            XSync(display, False);
         return target;
     }
 
@@ -60,8 +72,21 @@ class X11WindowSystem final : public SaverWindowSystem {
         });
     }
 
-    void hideWindow() override { x11HideSaverWindow(display, saver); }
-    void closeWindow() override { x11CloseSaverWindow(display, saver); }
+    void hideWindow() override {
+        if (!x11ConnectionLost())
+            x11HideSaverWindow(display, saver);
+    }
+
+    void closeWindow() override {
+        if (!x11ConnectionLost())
+            x11CloseSaverWindow(display, saver);
+    }
+
+    std::string lostConnection() const override {
+        return x11ConnectionLost() ? "the connection to the X server " + displayName +
+                                         " was lost; the run has ended"
+                                   : std::string();
+    }
 
   private:
     Display* const display;

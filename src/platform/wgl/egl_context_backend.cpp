@@ -35,6 +35,8 @@ class EglContextBackend final : public GlContextBackend {
     }
 
     ~EglContextBackend() override {
+        if (native->gone())
+            return;
         if (surface != EGL_NO_SURFACE)
             eglDestroySurface(display, surface);
         eglTerminate(display);
@@ -96,7 +98,7 @@ class EglContextBackend final : public GlContextBackend {
     }
 
     bool makeCurrent(PlatformGLContext* context) override {
-        if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE ||
+        if (native->gone() || eglBindAPI(EGL_OPENGL_API) != EGL_TRUE ||
             eglMakeCurrent(display, surface, surface, static_cast<EglContext*>(context)->context) !=
                 EGL_TRUE)
             return false;
@@ -105,15 +107,20 @@ class EglContextBackend final : public GlContextBackend {
     }
 
     bool releaseCurrent() override {
-        return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) == EGL_TRUE;
+        return native->gone() ||
+               eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) == EGL_TRUE;
     }
 
     void destroyContext(PlatformGLContext* context) override {
-        eglDestroyContext(display, static_cast<EglContext*>(context)->context);
+        if (!native->gone())
+            eglDestroyContext(display, static_cast<EglContext*>(context)->context);
         delete context;
     }
 
-    void swapBuffers() override { eglSwapBuffers(display, surface); }
+    void swapBuffers() override {
+        if (!native->gone())
+            eglSwapBuffers(display, surface);
+    }
     bool drawableAlive() override { return native->alive(); }
     bool resizeDrawable(int width, int height) override { return native->resize(width, height); }
 

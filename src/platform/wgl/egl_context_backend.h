@@ -29,6 +29,9 @@ class EglNativeWindow {
     // After the surface on it is destroyed.
     virtual void destroy() = 0;
     virtual bool alive() const = 0;
+    // Whether the window system went away under the run: the back end then makes no more EGL
+    // calls that could reach it, and leaves what it holds to the process's end.
+    virtual bool gone() const = 0;
     virtual bool resize(int width, int height) = 0;
 };
 

@@ -51,6 +51,7 @@ class EglX11Window final : public EglNativeWindow {
 
     void destroy() override { x11.destroy(); }
     bool alive() const override { return x11.alive(); }
+    bool gone() const override { return x11.serverGone(); }
     bool resize(int width, int height) override { return x11.resize(width, height); }
 
   private:

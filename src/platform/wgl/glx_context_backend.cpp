@@ -48,7 +48,7 @@ class GlxContextBackend final : public GlContextBackend {
     }
 
     ~GlxContextBackend() override {
-        if (glxWindow != 0) {
+        if (glxWindow != 0 && !x11.serverGone()) {
             X11ErrorTrap trap(x11.display());
             glXDestroyWindow(x11.display(), glxWindow);
             trap.check();
@@ -125,6 +125,8 @@ class GlxContextBackend final : public GlContextBackend {
     }
 
     bool makeCurrent(PlatformGLContext* context) override {
+        if (x11.serverGone())
+            return false;
         X11ErrorTrap trap(x11.display());
         const Bool made = glXMakeContextCurrent(x11.display(), glxWindow, glxWindow,
                                                 static_cast<GlxContext*>(context)->context);
@@ -132,11 +134,12 @@ class GlxContextBackend final : public GlContextBackend {
     }
 
     bool releaseCurrent() override {
-        return glXMakeContextCurrent(x11.display(), None, None, nullptr) != False;
+        return x11.serverGone() ||
+               glXMakeContextCurrent(x11.display(), None, None, nullptr) != False;
     }
 
     void destroyContext(PlatformGLContext* context) override {
-        {
+        if (!x11.serverGone()) {
             X11ErrorTrap trap(x11.display());
             glXDestroyContext(x11.display(), static_cast<GlxContext*>(context)->context);
             trap.check();
@@ -144,7 +147,10 @@ class GlxContextBackend final : public GlContextBackend {
         delete context;
     }
 
-    void swapBuffers() override { glXSwapBuffers(x11.display(), glxWindow); }
+    void swapBuffers() override {
+        if (!x11.serverGone())
+            glXSwapBuffers(x11.display(), glxWindow);
+    }
     bool drawableAlive() override { return x11.alive(); }
     bool resizeDrawable(int width, int height) override { return x11.resize(width, height); }
 

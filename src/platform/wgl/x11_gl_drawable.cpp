@@ -2,6 +2,7 @@
 // Implements X11GlDrawable over Xlib, every request that can fail under an error trap.
 #include "platform/wgl/x11_gl_drawable.h"
 
+#include "platform/x11/x11_connection_loss.h"
 #include "platform/x11/x11_error_trap.h"
 #include "platform/x11/x11_geometry.h"
 
@@ -13,11 +14,14 @@ X11GlDrawable::X11GlDrawable(Display* display) : connection(display) {
         visualCount = 0;
 }
 
+// A lost connection is left as it is: every call on it, closing included, could overrun the
+// output buffer that Xlib can no longer empty.
 X11GlDrawable::~X11GlDrawable() {
     destroy();
     if (visuals != nullptr)
         XFree(visuals);
-    XCloseDisplay(connection);
+    if (!serverGone())
+        XCloseDisplay(connection);
 }
 
 const XVisualInfo* X11GlDrawable::visual(VisualID id) const {
@@ -55,6 +59,11 @@ bool X11GlDrawable::create(VisualID id, int width, int height) {
 }
 
 void X11GlDrawable::destroy() {
+    if (serverGone()) {
+        child = 0;
+        colormap = 0;
+        return;
+    }
     X11ErrorTrap trap(connection);
     if (child != 0)
         XDestroyWindow(connection, child);
@@ -71,10 +80,16 @@ bool X11GlDrawable::targetSize(int* width, int* height) const {
 
 bool X11GlDrawable::alive() const {
     X11Geometry geometry;
-    return child != 0 && x11GetGeometry(connection, child, geometry);
+    return child != 0 && !x11ConnectionLost() && x11GetGeometry(connection, child, geometry);
+}
+
+bool X11GlDrawable::serverGone() const {
+    return x11ConnectionLost();
 }
 
 bool X11GlDrawable::resize(int width, int height) {
+    if (serverGone())
+        return false;
     X11ErrorTrap trap(connection);
     XResizeWindow(connection, child, static_cast<unsigned>(width), static_cast<unsigned>(height));
     return trap.check() == 0;

@@ -37,7 +37,13 @@ class X11GlDrawable {
     Window window() const { return child; }
     // Destroys the child window; the back end destroys its own surface on it first.
     void destroy();
+    // False once the connection to the server is lost.
     bool alive() const;
+    // Whether the connection to the server is lost. The back ends then make no more calls that
+    // reach the server, the driver's included: a frame handed over can spin for ever on a dead
+    // connection, and each request piles up in a buffer that Xlib can no longer empty. What
+    // they hold is left to the process's end, which follows.
+    bool serverGone() const;
     bool resize(int width, int height);
 
   private:

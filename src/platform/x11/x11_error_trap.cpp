@@ -4,6 +4,8 @@
 // has just destroyed, are dropped: the saver's failures are silent.
 #include "platform/x11/x11_error_trap.h"
 
+#include "platform/x11/x11_connection_loss.h"
+
 namespace {
 
 struct TrapRecord {
@@ -24,21 +26,31 @@ int x11RecordError(Display* display, XErrorEvent* event) {
 
 Display* x11OpenDisplay(const char* name) {
     XSetErrorHandler(x11RecordError);
-    return XOpenDisplay(name);
+    Display* display = XOpenDisplay(name);
+    if (display != nullptr)
+        x11WatchConnectionLoss(display);
+    return display;
 }
 
+// Once the connection is lost no request is made: each would only pile up in a buffer that Xlib
+// can no longer empty. The trap then reports an error for whatever it was set around.
 X11ErrorTrap::X11ErrorTrap(Display* trapDisplay) : display(trapDisplay) {
     XSetErrorHandler(x11RecordError);
-    XSync(display, False);
+    if (!x11ConnectionLost())
+        XSync(display, False);
     trapRecord = TrapRecord{display, 0};
     activeTrap = &trapRecord;
 }
 
 // Errors that arrive after the trap have nobody to read them: they are dropped like any other
 // outside a trap, so ending a trap costs no round trip.
-X11ErrorTrap::~X11ErrorTrap() { activeTrap = nullptr; }
+X11ErrorTrap::~X11ErrorTrap() {
+    activeTrap = nullptr;
+}
 
 int X11ErrorTrap::check() {
+    if (x11ConnectionLost())
+        return BadImplementation;
     XSync(display, False);
     return trapRecord.firstError;
 }

@@ -5,7 +5,8 @@
 
 #include <X11/Xlib.h>
 
-// Opens a display with the non-fatal error handler in place; nullptr when it cannot be opened.
+// Opens a display with the non-fatal error handler in place and its loss kept from ending the
+// process (x11_connection_loss.h); nullptr when it cannot be opened.
 Display* x11OpenDisplay(const char* name);
 
 // Catches the errors raised by the requests made on display from construction to check().

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: MIT
+// The X server going away under a run, as a logout or a crash of the server does, at moments
+// from the start-up to the drawing: full screen, --root and a preview each end with exit 1 and
+// one line on stderr, never by a signal, and a run that had loaded its settings writes them back.
+// A server gone in the middle of the GL driver's own start-up can leave Xlib's notice of a
+// request it dropped beside that line; nothing else may be said.
+#include <gtest/gtest.h>
+
+#include "e2e/saver_process.h"
+#include "platform/x11/x11_error_trap.h"
+#include "support/temp_config_home.h"
+#include "support/xvfb_server.h"
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+constexpr int kRuns = 20;
+constexpr std::chrono::milliseconds kFirstMoment{100};
+constexpr std::chrono::milliseconds kMomentStep{60};
+constexpr std::chrono::seconds kHangLimit{20};
+
+enum class RunKind { fullScreen, root, preview };
+
+struct LossCase {
+    const char* name;
+    RunKind kind;
+    int signalNumber;
+};
+
+class XServerLoss : public ::testing::TestWithParam<LossCase> {};
+
+// A mapped window of the test's own for a preview to fill, on a connection that a lost server
+// leaves quiet; 0 when it cannot be made.
+Window previewParent(Display* display) {
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 320, 240, 0, 0, 0);
+    XMapWindow(display, window);
+    XSync(display, False);
+    return window;
+}
+
+TEST_P(XServerLoss, EndsTheRunWithExitOneAndOneLine) {
+    const LossCase& lossCase = GetParam();
+    for (int run = 0; run < kRuns; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        XvfbServer server(kScreenWidth, kScreenHeight);
+        ASSERT_TRUE(server.started());
+        TempConfigHome config;
+        std::vector<std::string> arguments = {"/s"};
+        Display* display = nullptr;
+        if (lossCase.kind == RunKind::root) {
+            arguments = {"--root"};
+        } else if (lossCase.kind == RunKind::preview) {
+            display = x11OpenDisplay(server.display().c_str());
+            ASSERT_NE(display, nullptr);
+            arguments = {"/p", std::to_string(previewParent(display))};
+        }
+        SaverProcess saver(arguments, {{"DISPLAY", server.display()},
+                                       {"XDG_CONFIG_HOME", config.path()},
+                                       {"XSCREENSAVER_WINDOW", std::nullopt}});
+        ASSERT_TRUE(saver.started());
+        std::this_thread::sleep_for(kFirstMoment + run * kMomentStep);
+        server.stop(lossCase.signalNumber);
+        ASSERT_TRUE(saver.waitForExit(kHangLimit)) << "the run outlived its X server";
+        EXPECT_EQ(saver.termSignal(), 0) << saver.errorOutput();
+        EXPECT_EQ(saver.exitCode(), 1) << saver.errorOutput();
+        const std::string error = saver.errorOutput();
+        int ours = 0;
+        std::istringstream lines(error);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("quorvane: ", 0) == 0)
+                ++ours;
+            else
+                EXPECT_EQ(line.rfind("Xlib: ", 0), 0u) << error;
+        }
+        EXPECT_EQ(ours, 1) << error;
+        if (error.find("was lost") != std::string::npos) {
+            EXPECT_TRUE(config.readStore().has_value()) << "the settings were not written back";
+        }
+        if (display != nullptr)
+            XCloseDisplay(display);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, XServerLoss,
+    ::testing::Values(LossCase{"FullScreen", RunKind::fullScreen, SIGTERM},
+                      LossCase{"FullScreenKilled", RunKind::fullScreen, SIGKILL},
+                      LossCase{"Root", RunKind::root, SIGTERM},
+                      LossCase{"Preview", RunKind::preview, SIGTERM}),
+    [](const ::testing::TestParamInfo<LossCase>& param) { return std::string(param.param.name); });
+
+} // namespace
