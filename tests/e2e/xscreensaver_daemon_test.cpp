@@ -287,18 +287,21 @@ TEST_P(DaemonLists, RunTheRegisteredEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DaemonLists,
-    ::testing::Values(DaemonList{"TwoListsTheLastIsUsed",
-                                 "programs:\t\\\n  maze --root\\n\\\n  qix --root\\n\n\n"
-                                 "programs:\t\\\n  GL: sproingies --root\\n\n",
-                                 2},
-                      DaemonList{"QualifiedListBeforeTheBareOne",
-                                 "*programs:\t\\\n  qix --root\\n\n\n"
-                                 "programs:\t\\\n  maze --root\\n\\\n  GL: sproingies --root\\n\n",
-                                 3},
-                      DaemonList{"LastEntryWithoutSeparator", "programs:\tmaze --root\n", 2},
-                      DaemonList{"StrayBackslashEndsTheFile", "programs:\t\\\n  maze --root\\n\\",
-                                 2},
-                      DaemonList{"NameInCapitals", "PROGRAMS:\tmaze --root\\n\n", 2}),
+    ::testing::Values(
+        DaemonList{"TwoListsTheLastIsUsed",
+                   "programs:\t\\\n  maze --root\\n\\\n  qix --root\\n\n\n"
+                   "programs:\t\\\n  GL: sproingies --root\\n\n",
+                   2},
+        DaemonList{"QualifiedListBeforeTheBareOne",
+                   "*programs:\t\\\n  qix --root\\n\n\n"
+                   "programs:\t\\\n  maze --root\\n\\\n  GL: sproingies --root\\n\n",
+                   3},
+        DaemonList{"QualifiedListAfterTheBareOne",
+                   "programs:\tmaze --root\\n\n*programs:\t\\\n  qix --root\\n\\\n  xmatrix\\n\n",
+                   2},
+        DaemonList{"LastEntryWithoutSeparator", "programs:\tmaze --root\n", 2},
+        DaemonList{"StrayBackslashEndsTheFile", "programs:\t\\\n  maze --root\\n\\", 2},
+        DaemonList{"NameInCapitals", "PROGRAMS:\tmaze --root\\n\n", 2}),
     [](const ::testing::TestParamInfo<DaemonList>& shape) {
         return std::string(shape.param.name);
     });
