@@ -2,8 +2,9 @@
 // Implements the programs: list's edits. The daemon reads ~/.xscreensaver line by line: a line
 // whose last byte before the newline is a backslash goes on on the next one (a carriage return
 // in between ends it), then backslash escapes are decoded, and a line whose name before the
-// first colon is one of its preferences sets it, a later one overriding an earlier. The list's
-// entries end with a literal "\n" and each reads [-] [visual:] ["Name"] command.
+// first colon is one of its preferences, in any case and with nothing before it, sets it, a
+// later one overriding an earlier. The list's entries end with a literal "\n" and each reads
+// [-] [visual:] ["Name"] command.
 #include "host/xscreensaver/xscreensaver_programs.h"
 
 #include <algorithm>
@@ -18,8 +19,8 @@ struct Line {
 };
 
 struct List {
-    size_t first;   // the physical lines, first to last, that hold the resource
-    size_t last;    //
+    size_t first;   // the first of the physical lines that hold the resource
+    size_t last;    // the last of them
     size_t name;    // the offset of "programs" in the first line
     size_t value;   // the offset just after its colon
     bool qualified; // "*programs", "XScreenSaver.programs" and the like
