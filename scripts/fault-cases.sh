@@ -116,6 +116,16 @@ EOF
     kill -TERM $pid 2>/dev/null || true
     finish $pid "$trigger"
   }
+  # Runs the saver with arguments (a command on ~/.xscreensaver) and sets result.
+  xs_command() {
+    local trigger
+    trigger=$(now)
+    "$saver" "$@" >/dev/null 2>"$err" &
+    finish $! "$trigger"
+  }
+  prefs=$home/.xscreensaver
+  # Whether ~/.xscreensaver holds what the file given holds.
+  as_before() { cmp -s "$1" "$prefs" && echo "as before" || echo "changed"; }
   extra=""
   case $name in
   lock-sigterm)
@@ -192,6 +202,62 @@ EOF
       extra="; no tmpfs could be mounted"
     fi
     ;;
+  register-two-lists | register-star-list-first)
+    qualifier=""
+    [ "$name" = register-two-lists ] || qualifier="*"
+    printf '%sprograms:\t\\\n  maze --root\\n\n\nprograms:\t\\\n  qix --root\\n\n' "$qualifier" >"$prefs"
+    cp "$prefs" "$home/before"
+    xs_command --register-xscreensaver
+    ours=$(grep -n 'quorvane --root' "$prefs" | cut -d: -f1)
+    list=$(grep -n '^programs:' "$prefs" | tail -n 1 | cut -d: -f1)
+    "$saver" --unregister-xscreensaver >/dev/null 2>&1 || true
+    extra="; entry on line ${ours:-none}, the daemon's list (the last bare programs:) on line $list; unregistered: $(as_before "$home/before")"
+    ;;
+  register-read-only)
+    printf 'programs:\tmaze --root\\n\n' >"$prefs"
+    chmod 0444 "$prefs"
+    cp "$prefs" "$home/before"
+    xs_command --register-xscreensaver
+    extra="; file $(as_before "$home/before"), mode $(stat -c %a "$prefs")"
+    ;;
+  register-other-owner | register-home-of-other-user)
+    if [ "$(id -u)" != 0 ]; then
+      result=$(printf 'not run\t-\t-')
+      extra="; giving a file to another user needs root"
+    elif [ "$name" = register-other-owner ]; then
+      printf 'programs:\tmaze --root\\n\n' >"$prefs"
+      chown 65534:65534 "$prefs"
+      cp "$prefs" "$home/before"
+      xs_command --register-xscreensaver
+      extra="; file $(as_before "$home/before"), owner uid $(stat -c %u "$prefs")"
+    else
+      chown 65534:65534 "$home"
+      xs_command --register-xscreensaver
+      extra="; run as root with HOME of uid 65534: ~/.xscreensaver $([ -e "$prefs" ] && echo created || echo "not created")"
+    fi
+    ;;
+  register-size-limit)
+    # 4 MiB less one byte: a comment line, then the list.
+    list=$(printf 'programs:\tmaze --root\\n')
+    { printf '#'; head -c $(( (4 << 20) - 4 - ${#list} )) /dev/zero | tr '\0' x; printf '\n%s\n' "$list"; } >"$prefs"
+    cp "$prefs" "$home/before"
+    xs_command --register-xscreensaver
+    extra="; file of $(stat -c %s "$home/before") bytes $(as_before "$home/before")"
+    ;;
+  register-crlf)
+    printf 'timeout:\t0:10:00\r\nprograms:\t\\\r\n  maze --root\\n\r\n' >"$prefs"
+    cp "$prefs" "$home/before"
+    xs_command --register-xscreensaver
+    extra="; file $(as_before "$home/before"), $(grep -c $'\r$' "$prefs") of $(wc -l <"$prefs") lines end in CRLF"
+    ;;
+  unregister-round-trip)
+    printf '# XScreenSaver Preferences File\ntimeout:\t0:10:00\n\nprograms:\t\t\t\t\t\t\t\t      \\\n\t\t\t\tmaze --root\t\t\t\t    \\n\\\n- GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\n\n\npointerHysteresis:\t10\n' >"$prefs"
+    cp "$prefs" "$home/before"
+    "$saver" --register-xscreensaver >/dev/null 2>&1 || true
+    registered=$(as_before "$home/before")
+    xs_command --unregister-xscreensaver
+    extra="; registered: $registered; unregistered: $(as_before "$home/before")"
+    ;;
   control-characters)
     trigger=$(now)
     "$saver" "$(printf '/s\n\033[31mred\033[0m')" 2>"$err" &
@@ -215,7 +281,9 @@ done
 
 [ -x "$saver" ] || { echo "scripts/fault-cases.sh: build $saver first" >&2; exit 2; }
 cases=(lock-sigterm lock-key fifo-store-new xscreensaver-fifo xscreensaver-dev-zero
-  huge-grid-sigterm big-store-sigterm screenshot-fifo screenshot-full-tmpfs control-characters)
+  huge-grid-sigterm big-store-sigterm screenshot-fifo screenshot-full-tmpfs control-characters
+  register-two-lists register-star-list-first register-read-only register-other-owner
+  register-home-of-other-user register-size-limit register-crlf unregister-round-trip)
 if ! python3 -c 'import ctypes; ctypes.CDLL("libXtst.so.6"); ctypes.CDLL("libX11.so.6")' 2>/dev/null; then
   echo "no python3 with libXtst: the key case is left out, SIGTERM only"
   cases=("${cases[@]/lock-key/}")

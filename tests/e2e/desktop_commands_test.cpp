@@ -2,7 +2,8 @@
 // The saver's desktop options run end to end in a private Xvfb: the frame pacing and the frame
 // rate display change nothing of a frame but the rate's corner, --fps reports once a second,
 // a pause never holds up the end of a run, and --register-xscreensaver edits ~/.xscreensaver,
-// writes one on a fresh account and refuses what is not a regular file.
+// writes one on a fresh account and refuses what is not a regular file, and
+// --unregister-xscreensaver undoes its edit.
 #include <gtest/gtest.h>
 
 #include "e2e/saver_process.h"
@@ -156,6 +157,36 @@ TEST_F(DesktopCommands, RegisterAddsTheHackOnceAndSaysSo) {
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_NE(second.standardOutput().find("already"), std::string::npos);
     EXPECT_EQ(readFileBytes(file), after);
+}
+
+// The way back: the command takes out what registering added, the file is then byte for byte
+// what it was, and a second run has nothing to do.
+TEST_F(DesktopCommands, UnregisterGivesBackTheFileAsItWas) {
+    const std::string file = home + "/.xscreensaver";
+    const std::string before = "timeout:\t0:10:00\n"
+                               "programs:\t\t\\\n"
+                               "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+                               "- GL: \t\t\tsproingies --root\n"
+                               "\n"
+                               "pointerHysteresis:\t10\n";
+    std::ofstream(file) << before;
+    SaverProcess registering({"--register-xscreensaver"}, environment());
+    ASSERT_TRUE(registering.waitForExit(RunLimit));
+    ASSERT_EQ(registering.exitCode(), 0) << registering.errorOutput();
+    ASSERT_NE(readFileBytes(file), before);
+
+    SaverProcess first({"--unregister-xscreensaver"}, environment());
+    ASSERT_TRUE(first.waitForExit(RunLimit));
+    EXPECT_EQ(first.exitCode(), 0) << first.errorOutput();
+    EXPECT_NE(first.standardOutput().find("removed"), std::string::npos) << first.standardOutput();
+    EXPECT_EQ(readFileBytes(file), before);
+
+    SaverProcess second({"--unregister-xscreensaver"}, environment());
+    ASSERT_TRUE(second.waitForExit(RunLimit));
+    EXPECT_EQ(second.exitCode(), 0) << second.errorOutput();
+    EXPECT_NE(second.standardOutput().find("nothing to remove"), std::string::npos)
+        << second.standardOutput();
+    EXPECT_EQ(readFileBytes(file), before);
 }
 
 // A fresh account: the new file holds the list of XScreenSaver's installed app-defaults with

@@ -5,6 +5,7 @@
 // daemon unblanks. XScreenSaver refuses to run as root, so the daemon runs as nobody.
 #include <gtest/gtest.h>
 
+#include "support/file_bytes.h"
 #include "support/quadrant_desktop.h"
 #include "support/root_picture.h"
 #include "support/temp_config_home.h"
@@ -41,6 +42,11 @@ constexpr int ScreenHeight = 480;
 // Hang detection only.
 constexpr seconds WaitLimit{30};
 constexpr const char* UnprivilegedUser = "nobody";
+
+// The settings of ~/.xscreensaver besides its list: one hack, no lock, no fades.
+const char* const daemonSettings = "mode:\t\tone\nselected:\t0\ntimeout:\t1:00:00\nlock:\t\tFalse\n"
+                                   "splash:\t\tFalse\nfade:\t\tFalse\nunfade:\t\tFalse\n"
+                                   "grabDesktopImages:\tTrue\n";
 
 const char* const stillWave = "REGEDIT4\n\n"
                               "[HKEY_CURRENT_USER\\Software\\Pellmarch\\ScreenSavers\\Quorvane]\n"
@@ -137,11 +143,7 @@ class XScreenSaverDaemon : public ::testing::Test {
         ASSERT_EQ(std::system(("cp '" QUORVANE_BINARY "' '" + hack + "'").c_str()), 0);
         config.writeStore(stillWave);
         std::ofstream(home + "/.xscreensaver")
-            << "mode:\t\tone\nselected:\t0\ntimeout:\t1:00:00\nlock:\t\tFalse\n"
-               "splash:\t\tFalse\nfade:\t\tFalse\nunfade:\t\tFalse\n"
-               "grabDesktopImages:\tTrue\n"
-               "programs:\t\\\n  GL: \"Quorvane\" "
-            << hack << " --root\t\\n\n";
+            << daemonSettings << "programs:\t\\\n  GL: \"Quorvane\" " << hack << " --root\t\\n\n";
         if (geteuid() == 0) {
             const passwd* user = getpwnam(UnprivilegedUser);
             ASSERT_NE(user, nullptr) << "no user " << UnprivilegedUser << " to run XScreenSaver";
@@ -165,6 +167,24 @@ class XScreenSaverDaemon : public ::testing::Test {
     int command(const std::string& what) {
         return waitProgram(startProgram({"xscreensaver-command", what}, environment));
     }
+    // Starts the daemon, blanks with the entry at position (from 1) of its list, which must run
+    // the hack, and unblanks.
+    void blankWithEntry(int position) {
+        daemon = startProgram({"xscreensaver", "-no-splash"}, environment);
+        ASSERT_GT(daemon, 0);
+        ASSERT_TRUE(waitFor([&] { return command("-version") == 0; }))
+            << "the daemon did not start";
+        ASSERT_EQ(waitProgram(startProgram(
+                      {"xscreensaver-command", "-select", std::to_string(position)}, environment)),
+                  0);
+        ASSERT_TRUE(waitFor([&] { return programRunning(hack); }))
+            << "the daemon did not run entry " << position;
+        ASSERT_EQ(command("-deactivate"), 0);
+        EXPECT_TRUE(waitFor([&] { return !programRunning(hack); }))
+            << "the hack outlived the blanking";
+    }
+    // The entry names the program as "quorvane": the copy in the home is the one on PATH.
+    void putTheHackOnPath() { environment[3] = "PATH=" + home + ":/usr/bin:/bin"; }
     // The colour on the screen at a point given as fractions of it.
     Rgb screenAt(double x, double y) {
         Display* display = XOpenDisplay(server.display().c_str());
@@ -222,8 +242,7 @@ TEST_F(XScreenSaverDaemon, BlanksWithTheHackShowingTheDesktopAndEndsIt) {
 TEST_F(XScreenSaverDaemon, AFreshAccountRegisteredRunsTheHack) {
     const std::string file = home + "/.xscreensaver";
     ASSERT_EQ(std::remove(file.c_str()), 0);
-    // The entry names the program as "quorvane": the copy in the home is the one on PATH.
-    environment[3] = "PATH=" + home + ":/usr/bin:/bin";
+    putTheHackOnPath();
     ASSERT_EQ(waitProgram(startProgram({hack, "--register-xscreensaver"}, environment)), 0);
     std::ifstream in(file);
     std::stringstream text;
@@ -235,17 +254,56 @@ TEST_F(XScreenSaverDaemon, AFreshAccountRegisteredRunsTheHack) {
     int position = 1;
     for (size_t at = written.find("\\n"); at < ours; at = written.find("\\n", at + 2))
         ++position;
-
-    daemon = startProgram({"xscreensaver", "-no-splash"}, environment);
-    ASSERT_GT(daemon, 0);
-    ASSERT_TRUE(waitFor([&] { return command("-version") == 0; })) << "the daemon did not start";
-    ASSERT_EQ(waitProgram(startProgram(
-                  {"xscreensaver-command", "-select", std::to_string(position)}, environment)),
-              0);
-    ASSERT_TRUE(waitFor([&] { return programRunning(hack); }))
-        << "the daemon did not run entry " << position;
-    ASSERT_EQ(command("-deactivate"), 0);
-    EXPECT_TRUE(waitFor([&] { return !programRunning(hack); })) << "the hack outlived the blanking";
+    ASSERT_NO_FATAL_FAILURE(blankWithEntry(position));
 }
+
+// Files whose list the daemon uses is not the first a reader meets, or whose list ends
+// unusually: registering puts the entry at the end of the list the daemon runs (at the position
+// given, from 1), and unregistering gives the file back as it was.
+struct DaemonList {
+    const char* name;
+    std::string lists;
+    int position;
+};
+
+void PrintTo(const DaemonList& shape, std::ostream* out) {
+    *out << shape.name;
+}
+
+class DaemonLists : public XScreenSaverDaemon, public ::testing::WithParamInterface<DaemonList> {};
+
+TEST_P(DaemonLists, RunTheRegisteredEntry) {
+    const std::string file = home + "/.xscreensaver";
+    const std::string before = daemonSettings + GetParam().lists;
+    // Over the file SetUp gave to the daemon's user, which keeps it.
+    std::ofstream(file, std::ios::trunc) << before;
+    putTheHackOnPath();
+    ASSERT_EQ(waitProgram(startProgram({hack, "--register-xscreensaver"}, environment)), 0);
+    ASSERT_NE(readFileBytes(file), before);
+    ASSERT_NO_FATAL_FAILURE(blankWithEntry(GetParam().position));
+    EXPECT_EQ(waitProgram(startProgram({hack, "--unregister-xscreensaver"}, environment)), 0);
+    EXPECT_EQ(readFileBytes(file), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DaemonLists,
+    ::testing::Values(
+        DaemonList{"TwoListsTheLastIsUsed",
+                   "programs:\t\\\n  maze --root\\n\\\n  qix --root\\n\n\n"
+                   "programs:\t\\\n  GL: sproingies --root\\n\n",
+                   2},
+        DaemonList{"QualifiedListBeforeTheBareOne",
+                   "*programs:\t\\\n  qix --root\\n\n\n"
+                   "programs:\t\\\n  maze --root\\n\\\n  GL: sproingies --root\\n\n",
+                   3},
+        DaemonList{"QualifiedListAfterTheBareOne",
+                   "programs:\tmaze --root\\n\n*programs:\t\\\n  qix --root\\n\\\n  xmatrix\\n\n",
+                   2},
+        DaemonList{"LastEntryWithoutSeparator", "programs:\tmaze --root\n", 2},
+        DaemonList{"StrayBackslashEndsTheFile", "programs:\t\\\n  maze --root\\n\\", 2},
+        DaemonList{"NameInCapitals", "PROGRAMS:\tmaze --root\\n\n", 2}),
+    [](const ::testing::TestParamInfo<DaemonList>& shape) {
+        return std::string(shape.param.name);
+    });
 
 } // namespace

@@ -71,9 +71,12 @@ int main(int argc, char** argv) {
         std::printf("quorvane %s\n", QUORVANE_VERSION);
         return 0;
     }
-    if (command.mode == ScrnsaveMode::registerXScreenSaver) {
+    if (command.mode == ScrnsaveMode::registerXScreenSaver ||
+        command.mode == ScrnsaveMode::unregisterXScreenSaver) {
         std::string message;
-        const int status = xscreensaverRegisterHack(xscreensaverUserFile(), message);
+        const int status = command.mode == ScrnsaveMode::registerXScreenSaver
+                               ? xscreensaverRegisterHack(xscreensaverUserFile(), message)
+                               : xscreensaverUnregisterHack(xscreensaverUserFile(), message);
         std::fprintf(status == 0 ? stdout : stderr, "quorvane: %s\n", message.c_str());
         return status;
     }
@@ -84,6 +87,7 @@ int main(int argc, char** argv) {
     case ScrnsaveMode::version:
     case ScrnsaveMode::passwordChange:
     case ScrnsaveMode::registerXScreenSaver:
+    case ScrnsaveMode::unregisterXScreenSaver:
         return 0;
     case ScrnsaveMode::fullScreen:
     case ScrnsaveMode::preview:

@@ -1,185 +1,112 @@
 // SPDX-License-Identifier: MIT
-// Implements the edit of the programs: list of ~/.xscreensaver, and the new file made from
-// XScreenSaver's own list when there is none. The list is one resource whose
-// value runs over backslash-continued lines; its entries end with a literal "\n" and each reads
-// [-] [visual:] ["Name"] command.
+// Implements the file side of registering and unregistering: which ~/.xscreensaver is read,
+// which may be rewritten and by whom, and the atomic writes of an edited or a new file.
 #include "host/xscreensaver/xscreensaver_register.h"
 
 #include "host/xscreensaver/bounded_file_read.h"
+#include "host/xscreensaver/xscreensaver_programs.h"
 #include "platform/posix/posix_write.h"
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
-
-namespace {
-
-struct Line {
-    size_t begin; // first byte
-    size_t end;   // the newline's offset, or the text's size for a last line without one
-};
-
-std::vector<Line> physicalLines(const std::string& text) {
-    std::vector<Line> lines;
-    size_t begin = 0;
-    while (begin < text.size()) {
-        size_t newline = text.find('\n', begin);
-        size_t end = newline == std::string::npos ? text.size() : newline;
-        lines.push_back({begin, end});
-        begin = end + 1;
-    }
-    return lines;
-}
-
-bool continues(const std::string& text, const Line& line) {
-    return line.end > line.begin && text[line.end - 1] == '\\';
-}
-
-bool startsProgramsResource(const std::string& text, const Line& line) {
-    size_t at = text.find_first_not_of(" \t*", line.begin);
-    if (at == std::string::npos || at >= line.end)
-        return false;
-    const std::string key = "programs:";
-    return text.compare(at, key.size(), key) == 0;
-}
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-// Whether one entry of the list (its text between "\n" separators) runs quorvane.
-bool entryRunsUs(std::string entry) {
-    size_t at = 0;
-    auto skipBlanks = [&] {
-        while (at < entry.size() && isBlank(entry[at]))
-            ++at;
-    };
-    skipBlanks();
-    if (at < entry.size() && entry[at] == '-')
-        ++at;
-    skipBlanks();
-    size_t word = at;
-    while (at < entry.size() && !isBlank(entry[at]) && entry[at] != '"')
-        ++at;
-    if (at > word && entry[at - 1] == ':')
-        skipBlanks();
-    else
-        at = word;
-    if (at < entry.size() && entry[at] == '"') {
-        size_t close = entry.find('"', at + 1);
-        if (close == std::string::npos)
-            return false;
-        at = close + 1;
-        skipBlanks();
-    }
-    size_t commandEnd = at;
-    while (commandEnd < entry.size() && !isBlank(entry[commandEnd]))
-        ++commandEnd;
-    std::string command = entry.substr(at, commandEnd - at);
-    size_t slash = command.rfind('/');
-    return (slash == std::string::npos ? command : command.substr(slash + 1)) == "quorvane";
-}
-
-bool listRunsUs(const std::string& value) {
-    size_t begin = 0;
-    while (begin <= value.size()) {
-        size_t separator = value.find("\\n", begin);
-        size_t end = separator == std::string::npos ? value.size() : separator;
-        if (entryRunsUs(value.substr(begin, end - begin)))
-            return true;
-        if (separator == std::string::npos)
-            break;
-        begin = separator + 2;
-    }
-    return false;
-}
-
-// The physical lines, first to last, that hold the programs: resource; false when there is none.
-bool findProgramsList(const std::string& text, const std::vector<Line>& lines, size_t& first,
-                      size_t& last) {
-    for (first = 0; first < lines.size(); ++first) {
-        bool continuation = first > 0 && continues(text, lines[first - 1]);
-        if (!continuation && startsProgramsResource(text, lines[first]))
-            break;
-    }
-    if (first == lines.size())
-        return false;
-    last = first;
-    while (last + 1 < lines.size() && continues(text, lines[last]))
-        ++last;
-    return true;
-}
-
-} // namespace
-
-ProgramsEdit xscreensaverAddProgram(std::string& text) {
-    std::vector<Line> lines = physicalLines(text);
-    size_t first = 0;
-    size_t last = 0;
-    if (!findProgramsList(text, lines, first, last))
-        return ProgramsEdit::NoProgramsList;
-
-    // The list's value, its continuations joined, starts after "programs:".
-    size_t valueBegin = text.find(':', lines[first].begin) + 1;
-    std::string value;
-    for (size_t i = first; i <= last; ++i) {
-        size_t begin = i == first ? valueBegin : lines[i].begin;
-        size_t end = continues(text, lines[i]) ? lines[i].end - 1 : lines[i].end;
-        value += text.substr(begin, end - begin);
-    }
-    if (listRunsUs(value))
-        return ProgramsEdit::AlreadyListed;
-
-    // The last line loses trailing blanks (and a stray final backslash), gets an entry
-    // separator if its entry lacks one and a continuation, and our entry follows on a line.
-    const Line& end = lines[last];
-    size_t keep = end.end;
-    while (keep > end.begin && (isBlank(text[keep - 1]) || text[keep - 1] == '\\'))
-        --keep;
-    bool emptyList = true;
-    for (char c : value)
-        emptyList = emptyList && (isBlank(c) || c == '\r');
-    std::string joint;
-    if (!emptyList && !(keep >= end.begin + 2 && text.compare(keep - 2, 2, "\\n") == 0))
-        joint = "\\n";
-    joint += "\\\n";
-    std::string entry = std::string("  ") + xscreensaverProgramEntry + "\t\t\t    \\n";
-    bool hadNewline = end.end < text.size();
-    text.replace(keep, end.end - keep, joint + entry);
-    if (!hadNewline)
-        text += '\n';
-    return ProgramsEdit::Added;
-}
-
-bool xscreensaverFreshPreferences(const std::string& appDefaults, std::string& text) {
-    std::vector<Line> lines = physicalLines(appDefaults);
-    size_t first = 0;
-    size_t last = 0;
-    if (!findProgramsList(appDefaults, lines, first, last))
-        return false;
-    // The list as the app-defaults spell it, but for the "*" (or other qualifier) before its
-    // name, which the user's file does not use.
-    size_t name = appDefaults.find("programs:", lines[first].begin);
-    size_t end = last + 1 < lines.size() ? lines[last + 1].begin : appDefaults.size();
-    text = std::string("# XScreenSaver Preferences File\n"
-                       "# Written by quorvane --register-xscreensaver: XScreenSaver's own list of\n"
-                       "# programs with quorvane added; every other setting keeps its default.\n"
-                       "\n") +
-           appDefaults.substr(name, end - name);
-    if (text.back() != '\n')
-        text += '\n';
-    return xscreensaverAddProgram(text) != ProgramsEdit::NoProgramsList;
-}
 
 namespace {
 
 constexpr const char* settingsAdvice =
     "; open xscreensaver-settings once so that it writes your preferences, then run this again";
+constexpr const char* nothingChanged = "; nothing changed";
+
+// The file an edit reads and replaces.
+struct Preferences {
+    std::string real; // where a symbolic link at the path leads
+    std::string text;
+    struct stat info {};
+};
+
+enum class Opened {
+    Read,
+    Missing, // nothing at all is at the path, not even a link
+    Failed   // the message says why
+};
+
+Opened openPreferences(const std::string& path, const char* advice, Preferences& file,
+                       std::string& message) {
+    char real[PATH_MAX];
+    if (!realpath(path.c_str(), real)) {
+        struct stat link {};
+        if (errno != ENOENT) {
+            message = path + ": " + std::strerror(errno) + advice;
+            return Opened::Failed;
+        }
+        if (lstat(path.c_str(), &link) == 0) {
+            message = path + " is a link to a missing file; nothing changed";
+            return Opened::Failed;
+        }
+        return Opened::Missing;
+    }
+    file.real = real;
+    std::string problem;
+    switch (boundedFileRead(file.real, file.text, problem)) {
+    case BoundedRead::Read:
+        break;
+    case BoundedRead::Missing:
+        message = path + ": " + std::strerror(ENOENT) + advice;
+        return Opened::Failed;
+    case BoundedRead::Refused:
+        message = path + ": " + problem + nothingChanged;
+        return Opened::Failed;
+    }
+    if (stat(real, &file.info) != 0) {
+        message = path + ": " + std::strerror(errno);
+        return Opened::Failed;
+    }
+    return Opened::Read;
+}
+
+std::string userName(uid_t uid) {
+    const passwd* entry = getpwuid(uid);
+    return entry != nullptr && entry->pw_name != nullptr ? entry->pw_name
+                                                         : "uid " + std::to_string(uid);
+}
+
+// Another user's file or folder is theirs to change: a run as root with a user's HOME would
+// otherwise leave them a file they cannot write.
+bool ownedByCaller(const std::string& what, const struct stat& info, std::string& message) {
+    if (info.st_uid == geteuid())
+        return true;
+    message = what + " belongs to " + userName(info.st_uid) + ", not to " + userName(geteuid());
+    return false;
+}
+
+// Whether the file may be replaced: the caller's own, and not made read-only by its owner.
+bool mayRewrite(const std::string& path, const struct stat& info, std::string& message) {
+    if (!ownedByCaller(path, info, message)) {
+        message += nothingChanged;
+        return false;
+    }
+    if ((info.st_mode & S_IWUSR) == 0) {
+        char mode[16];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+        message = path + " is read-only (mode " + mode + ")" + nothingChanged;
+        return false;
+    }
+    return true;
+}
+
+// What is written must still be read next time.
+bool withinReadLimit(const std::string& path, const std::string& text, std::string& message) {
+    if (text.size() <= boundedFileReadLimit)
+        return true;
+    message = path + " would be larger than " + std::to_string(boundedFileReadLimit >> 20) +
+              " MiB with quorvane added" + nothingChanged;
+    return false;
+}
 
 // Writes text beside path and renames it over path: a reader sees the old file or the new one.
 bool replaceFile(const std::string& path, const std::string& text, mode_t mode) {
@@ -188,6 +115,18 @@ bool replaceFile(const std::string& path, const std::string& text, mode_t mode) 
     if (fd < 0)
         return false;
     return posixReplaceFile(fd, temporary, path, text, mode);
+}
+
+int rewrite(const std::string& path, const Preferences& file, const std::string& text,
+            const std::string& done, std::string& message) {
+    if (!mayRewrite(path, file.info, message))
+        return 1;
+    if (!replaceFile(file.real, text, file.info.st_mode & 07777)) {
+        message = file.real + ": cannot write: " + std::strerror(errno);
+        return 1;
+    }
+    message = done;
+    return 0;
 }
 
 // Writes text as a new file at path, which must not exist: the whole file appears at once (a
@@ -211,8 +150,19 @@ bool createFile(const std::string& path, const std::string& text) {
     return written;
 }
 
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 int registerInNewFile(const std::string& path, const std::string& systemDefaults,
                       std::string& message) {
+    struct stat folder {};
+    if (stat(folderOf(path).c_str(), &folder) == 0 &&
+        !ownedByCaller(path + " is missing and its folder", folder, message)) {
+        message += "; nothing written";
+        return 1;
+    }
     std::string defaults;
     std::string problem = "missing";
     std::string text;
@@ -222,6 +172,8 @@ int registerInNewFile(const std::string& path, const std::string& systemDefaults
                   ") cannot be read: " + problem + "; is XScreenSaver installed?";
         return 1;
     }
+    if (!withinReadLimit(path, text, message))
+        return 1;
     if (!createFile(path, text)) {
         message = path + ": cannot write: " + std::strerror(errno);
         return 1;
@@ -234,35 +186,16 @@ int registerInNewFile(const std::string& path, const std::string& systemDefaults
 
 int xscreensaverRegisterHack(const std::string& path, std::string& message,
                              const std::string& systemDefaults) {
-    char real[PATH_MAX];
-    struct stat info {};
-    if (!realpath(path.c_str(), real)) {
-        if (errno != ENOENT) {
-            message = path + ": " + std::strerror(errno) + settingsAdvice;
-            return 1;
-        }
-        if (lstat(path.c_str(), &info) == 0) {
-            message = path + " is a link to a missing file; nothing changed";
-            return 1;
-        }
-        return registerInNewFile(path, systemDefaults, message);
-    }
-    std::string text;
-    std::string problem;
-    switch (boundedFileRead(real, text, problem)) {
-    case BoundedRead::Read:
+    Preferences file;
+    switch (openPreferences(path, settingsAdvice, file, message)) {
+    case Opened::Read:
         break;
-    case BoundedRead::Missing:
-        message = path + ": " + std::strerror(ENOENT) + settingsAdvice;
-        return 1;
-    case BoundedRead::Refused:
-        message = path + ": " + problem + "; nothing changed";
+    case Opened::Missing:
+        return registerInNewFile(path, systemDefaults, message);
+    case Opened::Failed:
         return 1;
     }
-    if (stat(real, &info) != 0) {
-        message = path + ": " + std::strerror(errno);
-        return 1;
-    }
+    std::string text = file.text;
     switch (xscreensaverAddProgram(text)) {
     case ProgramsEdit::AlreadyListed:
         message = path + " already lists quorvane; nothing changed";
@@ -271,13 +204,48 @@ int xscreensaverRegisterHack(const std::string& path, std::string& message,
         message = path + " has no programs: list; open xscreensaver-settings once so that it "
                          "writes the list, then run this again";
         return 1;
+    case ProgramsEdit::QualifiedListOnly:
+        message = path + " has no programs: list that XScreenSaver reads there (it ignores "
+                         "*programs: and other qualified names in this file); open "
+                         "xscreensaver-settings once so that it writes the list, then run this "
+                         "again";
+        return 1;
+    case ProgramsEdit::CrlfLineEnds:
+        message = path + " has CRLF line ends, with which XScreenSaver reads no more of the "
+                         "programs: list than its first line; convert the file to LF line ends "
+                         "(dos2unix), then run this again; nothing changed";
+        return 1;
     case ProgramsEdit::Added:
         break;
     }
-    if (!replaceFile(real, text, info.st_mode & 07777)) {
-        message = std::string(real) + ": cannot write: " + std::strerror(errno);
+    if (!withinReadLimit(path, text, message))
+        return 1;
+    return rewrite(path, file, text, "added quorvane to the programs: list of " + path, message);
+}
+
+int xscreensaverUnregisterHack(const std::string& path, std::string& message) {
+    Preferences file;
+    switch (openPreferences(path, nothingChanged, file, message)) {
+    case Opened::Read:
+        break;
+    case Opened::Missing:
+        message = path + " does not exist; nothing to remove";
+        return 0;
+    case Opened::Failed:
         return 1;
     }
-    message = "added quorvane to the programs: list of " + path;
-    return 0;
+    std::string text = file.text;
+    if (!xscreensaverRemoveProgram(text)) {
+        if (xscreensaverListsProgram(text)) {
+            message = path + ": an entry that --register-xscreensaver did not write runs "
+                             "quorvane; remove it in xscreensaver-settings; nothing changed";
+            return 1;
+        }
+        message = path + " does not list quorvane; nothing to remove";
+        return 0;
+    }
+    std::string done = "removed quorvane from the programs: list of " + path;
+    if (xscreensaverListsProgram(text))
+        done += "; an entry of your own there still runs it";
+    return rewrite(path, file, text, done, message);
 }

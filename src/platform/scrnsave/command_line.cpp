@@ -149,6 +149,12 @@ bool applyRegister(ScrnsaveCommand& command, const char*, std::string&) {
     return true;
 }
 
+bool applyUnregister(ScrnsaveCommand& command, const char*, std::string&) {
+    if (!printsAndExits(command))
+        command.mode = ScrnsaveMode::unregisterXScreenSaver;
+    return true;
+}
+
 bool applyHelp(ScrnsaveCommand& command, const char*, std::string&) {
     command.mode = ScrnsaveMode::help;
     return true;
@@ -182,6 +188,8 @@ const ScrnsaveOption scrnsaveOptions[] = {
     {"configure", nullptr, "open the configuration dialog, as /c does", applyConfigure},
     {"register-xscreensaver", nullptr, "add quorvane to the programs: list of ~/.xscreensaver",
      applyRegister},
+    {"unregister-xscreensaver", nullptr,
+     "remove the line --register-xscreensaver added to ~/.xscreensaver", applyUnregister},
     {"help", nullptr, "print this help and exit", applyHelp},
     {"version", nullptr, "print the version and exit", applyVersion},
 };

@@ -19,7 +19,8 @@ enum class ScrnsaveMode {
     passwordChange,
     help,
     version,
-    registerXScreenSaver
+    registerXScreenSaver,
+    unregisterXScreenSaver
 };
 
 struct ScrnsaveCommand {

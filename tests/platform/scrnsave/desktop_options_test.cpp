@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The command-line options of a Linux desktop's saver: the frame pacing of XScreenSaver's hacks
-// (--delay, --max-fps, --fps), --configure as /c, and --register-xscreensaver.
+// (--delay, --max-fps, --fps), --configure as /c, --register-xscreensaver and
+// --unregister-xscreensaver.
 #include "parse_arguments.h"
 #include "platform/scrnsave/command_line.h"
 
@@ -46,6 +47,14 @@ const DesktopOptionCase desktopCases[] = {
     {"configure_one_dash", {"-configure"}, true, M::configure, 0, 0, false},
     {"register", {"--register-xscreensaver"}, true, M::registerXScreenSaver, 0, 0, false},
     {"help_wins_over_register", {"--help", "--register-xscreensaver"}, true, M::help, 0, 0, false},
+    {"unregister", {"--unregister-xscreensaver"}, true, M::unregisterXScreenSaver, 0, 0, false},
+    {"version_wins_over_unregister",
+     {"-unregister-xscreensaver", "--version"},
+     true,
+     M::version,
+     0,
+     0,
+     false},
     {"delay_too_long", {"/s", "--delay", "10000001"}, false, M::configure, 0, 0, false},
     {"delay_negative", {"/s", "--delay", "-1"}, false, M::configure, 0, 0, false},
     {"delay_text", {"/s", "--delay", "fast"}, false, M::configure, 0, 0, false},
