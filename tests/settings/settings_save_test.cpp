@@ -5,6 +5,7 @@
 
 #include "settings_expect.h"
 #include "store_text.h"
+#include "support/file_bytes.h"
 #include "support/temp_config_home.h"
 
 #include <gtest/gtest.h>
@@ -176,10 +177,18 @@ TEST(SaveSettings, StoreIsTheUsersAlone) {
     EXPECT_EQ(modeOf(configHome + "/quorvane"), 0700u);
     EXPECT_EQ(modeOf(configHome + "/quorvane/settings.reg"), 0600u);
 
-    chmod((configHome + "/quorvane/settings.reg").c_str(), 0644);
-    Settings.Mode = 1;
-    saveSettings();
-    EXPECT_EQ(modeOf(configHome + "/quorvane/settings.reg"), 0600u);
+    // A mode the user gave the store stays with it.
+    for (mode_t mode : {0644u, 0640u, 0400u}) {
+        chmod((configHome + "/quorvane/settings.reg").c_str(), mode);
+        Settings.Mode = Settings.Mode == 1 ? 2 : 1;
+        saveSettings();
+        const std::string file = configHome + "/quorvane/settings.reg";
+        EXPECT_EQ(modeOf(file), mode);
+        EXPECT_NE(
+            readFileBytes(file).find(dwordLine("Mode", static_cast<std::uint32_t>(Settings.Mode))),
+            std::string::npos)
+            << "the store was replaced";
+    }
 }
 
 // Another process's save between this process's load and save: simulated by writing the file.
