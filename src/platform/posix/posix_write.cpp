@@ -67,12 +67,6 @@ std::string hostName() {
     return part.empty() ? "host" : part;
 }
 
-// What comes after target's name and ".new-" in the names of its temporary files: the writer's
-// process id, its host, and the random letters.
-std::string writerPart() {
-    return std::to_string(getpid()) + "-" + hostName() + "-";
-}
-
 // Whether the temporary file of this name (what follows ".new-") was left by a writer of this
 // host that is gone. Names of another host, or of another form, are never judged.
 bool writerIsGone(std::string_view part, const std::string& host) {
@@ -105,6 +99,10 @@ bool posixWriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
+std::string posixTemporaryPrefix(const std::string& target, pid_t writer) {
+    return target + std::string(temporaryInfix) + std::to_string(writer) + "-" + hostName() + "-";
+}
+
 void posixRemoveStaleTemporaries(const std::string& target) {
     DIR* folder = opendir(folderOf(target).c_str());
     if (folder == nullptr)
@@ -130,9 +128,9 @@ int posixCreateTemporary(const std::string& target, mode_t mode, std::string& te
     // file whole, instead of ending the process with SIGXFSZ halfway through.
     std::signal(SIGXFSZ, SIG_IGN);
     posixRemoveStaleTemporaries(target);
-    const std::string writer = writerPart();
+    const std::string prefix = posixTemporaryPrefix(target, getpid());
     for (int attempt = 0; attempt < temporaryNameAttempts; ++attempt) {
-        std::string name = target + std::string(temporaryInfix) + writer + randomLetters();
+        std::string name = prefix + randomLetters();
         // O_EXCL opens nothing that exists and follows no link; O_NONBLOCK is a second guard
         // against ever waiting on a FIFO.
         int fd = open(name.c_str(),

@@ -17,6 +17,10 @@ bool posixWriteAll(int fd, const std::string& bytes);
 // could be created.
 int posixCreateTemporary(const std::string& target, mode_t mode, std::string& temporary);
 
+// The name of a temporary file of target by the process writer of this host, but its random
+// letters.
+std::string posixTemporaryPrefix(const std::string& target, pid_t writer);
+
 // Removes the temporary files of target that a writer of this host left when it died (its
 // process is gone), each a regular file of this process's user; any other file is left alone.
 void posixRemoveStaleTemporaries(const std::string& target);

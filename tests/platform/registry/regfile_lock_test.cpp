@@ -6,8 +6,8 @@
 #include "platform/registry/regfile_store.h"
 #include "platform/registry/registry.h"
 
-#include "in_child.h"
 #include "save_a.h"
+#include "support/in_child.h"
 #include "support/temp_config_home.h"
 
 #include <gtest/gtest.h>
