@@ -123,10 +123,12 @@ void posixRemoveStaleTemporaries(const std::string& target) {
     closedir(folder);
 }
 
-int posixCreateTemporary(const std::string& target, mode_t mode, std::string& temporary) {
-    // A file that RLIMIT_FSIZE does not allow fails its write with EFBIG, which leaves the old
-    // file whole, instead of ending the process with SIGXFSZ halfway through.
+void posixIgnoreFileSizeSignal() {
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+int posixCreateTemporary(const std::string& target, mode_t mode, std::string& temporary) {
+    posixIgnoreFileSizeSignal();
     posixRemoveStaleTemporaries(target);
     const std::string prefix = posixTemporaryPrefix(target, getpid());
     for (int attempt = 0; attempt < temporaryNameAttempts; ++attempt) {

@@ -8,13 +8,18 @@
 // Writes all of bytes to fd, retrying short writes and EINTR; false on any other failure.
 bool posixWriteAll(int fd, const std::string& bytes);
 
+// Has SIGXFSZ ignored: a write past RLIMIT_FSIZE then fails with EFBIG, which its writer tells
+// and survives, instead of ending the process. The programs do it as they start, since other
+// code (Mesa's shader cache) writes files too.
+void posixIgnoreFileSizeSignal();
+
 // Creates a new, empty regular file beside target, open for writing, and tells its name in
 // temporary: target, ".new-", the writer's process id, "-", its host name, "-" and random
 // letters. It never opens what is already there: a FIFO, a folder or a symbolic link of a
-// chosen name is passed over for another name. First it removes the temporary files of target
-// whose writers are gone (posixRemoveStaleTemporaries) and has SIGXFSZ ignored, so that a file
-// past RLIMIT_FSIZE fails its write with EFBIG. The descriptor, or -1 with errno when no file
-// could be created.
+// chosen name is passed over for another name. First it has SIGXFSZ ignored, whoever the
+// caller, and removes the temporary files of target whose writers are gone
+// (posixRemoveStaleTemporaries). The descriptor, or -1 with errno when no file could be
+// created.
 int posixCreateTemporary(const std::string& target, mode_t mode, std::string& temporary);
 
 // The name of a temporary file of target by the process writer of this host, but its random
