@@ -127,7 +127,7 @@ EOF
     local trigger
     trigger=$(press_key 0xff1b)
     finish $pid "$trigger"
-    extra="; message box $box; $(sed -n 1p "$err" | cut -c1-60)…"
+    extra="; message box $box; why: $(sed -n 's/^quorvane: the settings could not be saved to "[^"]*": //p' "$err" | head -1)"
   }
   # A short run that ends by itself; the trigger is its start.
   short_run() {
