@@ -16,9 +16,10 @@ namespace {
 constexpr float VelocityDeadBand = 0.05f;
 // Pieces of a later generation are removed before they are ever drawn.
 constexpr std::int32_t MaxGeneration = 3;
-// How many children are made between two looks at whether the run is being stopped: a huge
-// genChildren fills the list with tens of thousands in one step.
-constexpr std::int32_t ChildrenPerStopCheck = 1024;
+// How many children are made between two looks at whether the run is being stopped, the first
+// look coming after as many: a huge genChildren fills the list with tens of thousands in one
+// step, while a step of fewer is always finished.
+constexpr std::size_t ChildrenPerStopCheck = 1024;
 
 // Speeds in pixels per frame: z from -30 to 69, x and y from -30 to 29.
 constexpr int LaunchDepthSpeeds = 100;
@@ -129,7 +130,8 @@ void appendChildren() {
         // this step would be skipped as well. The children made so far are in the list, where
         // the run's end destroys them.
         for (std::int32_t child = 0; child < childCount; ++child) {
-            if (child % ChildrenPerStopCheck == 0 && runIsStopping())
+            const std::size_t made = pieceList.size() - parents;
+            if (made > 0 && made % ChildrenPerStopCheck == 0 && runIsStopping())
                 return;
             if (!appendChild(parent))
                 return;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // One frame: clear, camera transform, the effect's drawing and then its advance, the camera
-// motion, the frame count and the swap. A frame of many pieces (tens of thousands, each new one
-// compiled into its display list as it is first drawn) can take a second on a software
-// renderer; a run that begins to stop meanwhile breaks it off, and it is never shown.
+// motion, the frame count and the swap. A frame that has begun is finished, however the run's
+// end finds it, unless it holds many pieces: tens of thousands (each new one compiled into its
+// display list as it is first drawn) take a second on a software renderer, and a run that
+// begins to stop meanwhile breaks such a frame off; it is never shown.
 #include "render/frame_driver.h"
 
 #include "common/run_state.h"
@@ -20,15 +21,16 @@
 namespace {
 
 constexpr std::int32_t ExplodeMode = 0;
-// How many pieces are drawn between two looks at whether the run is being stopped: about a
-// millisecond of drawing, so that a stop is seen at once while the look costs nothing.
-constexpr std::size_t PiecesPerStopCheck = 256;
+// How many pieces are drawn between two looks at whether the run is being stopped, the first
+// look coming after as many: a frame of no more (the default grid's, most of the presets') is
+// always finished, and a larger one sees a stop within a few milliseconds of drawing.
+constexpr std::size_t PiecesPerStopCheck = 1024;
 
 // Draws the pieces and moves them on; false when the run began to stop first, with some pieces
 // drawn and none moved.
 bool drawExplode() {
     for (std::size_t k = 0; k < pieceList.size(); ++k) {
-        if (k % PiecesPerStopCheck == 0 && runIsStopping())
+        if (k > 0 && k % PiecesPerStopCheck == 0 && runIsStopping())
             return false;
         pieceList.at(k)->draw();
     }
