@@ -147,6 +147,20 @@ TEST_P(ChildrenStopTest, AFinishedPieceFillsTheListWithChildrenUnlessTheRunIsSto
     }
 }
 
+// A step that has begun is finished, the run's end or not, when it makes as few children as the
+// default two a piece.
+TEST_P(ChildrenStopTest, AStepOfAFewChildrenIsAlwaysFinished) {
+    Piece* parent = newPiece();
+    ASSERT_NE(parent, nullptr);
+    parent->exploded = true;
+    parent->resting = true;
+    pieceList.append(parent);
+    explodeStep();
+    ASSERT_EQ(pieceList.size(), 2u) << "two children, and the finished parent gone";
+    EXPECT_EQ(pieceList.at(0)->generation, 1);
+    EXPECT_EQ(pieceList.at(1)->generation, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Runs, ChildrenStopTest, testing::Values(false, true), stopName);
 
 class GlStopTest : public StartUpStopTest {
@@ -221,6 +235,21 @@ TEST_P(FrameStopTest, AFrameOfManyPiecesIsDrawnAndCountedUnlessTheRunIsStopping)
         EXPECT_EQ(compiled, WallCells);
         EXPECT_EQ(frameCounter, framesBefore + 1);
     }
+}
+
+// A frame that has begun is finished, the run's end or not, when it holds as few pieces as the
+// default grid's.
+TEST_P(FrameStopTest, AFrameOfTheDefaultGridIsAlwaysFinished) {
+    const bool stop = stopping();
+    setStopping(false);
+    buildPieceGrid();
+    ASSERT_EQ(pieceList.size(), 25u * 19u);
+    setStopping(stop);
+    const std::uint32_t framesBefore = frameCounter;
+    drawFrame(nullptr);
+    for (std::size_t k = 0; k < pieceList.size(); ++k)
+        ASSERT_NE(pieceList.at(k)->displayList, 0u) << k;
+    EXPECT_EQ(frameCounter, framesBefore + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, FrameStopTest, testing::Values(false, true), stopName);
