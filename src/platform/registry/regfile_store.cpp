@@ -140,7 +140,7 @@ RegfileContent regfileReadStore(const RegfileStorePaths& paths) {
     }
     content.status = RegfileReadStatus::Unreadable;
     const std::string tooLarge = "it is larger than 16 MiB, the most that is read";
-    struct stat status;
+    struct stat status {};
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
         static_cast<unsigned long long>(status.st_size) > regfileMaxStoreBytes) {
         content.failure = S_ISDIR(status.st_mode)    ? "it is a folder, not a file"
