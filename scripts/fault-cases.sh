@@ -6,9 +6,10 @@
 # signal, the key, or the start where the run should end by itself) to the exit. It measures
 # and reports; it asserts nothing.
 #
-# Usage: scripts/fault-cases.sh [--limit SECONDS]   (default 15: a run still alive then is killed)
+# Usage: scripts/fault-cases.sh [--limit SECONDS] [CASE...]   (default 15: a run still alive then
+# is killed; no CASE: all of them)
 # Keys are sent with XTest through libXtst from Python's ctypes; without either, the key cases
-# are left out and say so.
+# are left out and say so. The cases of another user's home need root, and say so without it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -54,10 +55,10 @@ if [ "${1:-}" = "--one" ]; then
       tries=$((tries + 1))
     done
   }
-  # Sends the key and prints when it went, in nanoseconds of the clock that now reads: Python's
-  # own start-up is not the saver's.
+  # Sends the key (a keysym, space by default) and prints when it went, in nanoseconds of the
+  # clock that now reads: Python's own start-up is not the saver's.
   press_key() {
-    python3 - <<'EOF'
+    KEYSYM=${1:-0x20} python3 - <<'EOF'
 import ctypes, os, time
 x = ctypes.CDLL("libX11.so.6")
 t = ctypes.CDLL("libXtst.so.6")
@@ -68,7 +69,7 @@ t.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ct
 x.XFlush.argtypes = [ctypes.c_void_p]
 x.XCloseDisplay.argtypes = [ctypes.c_void_p]
 d = x.XOpenDisplay(os.environ["DISPLAY"].encode())
-code = x.XKeysymToKeycode(d, 0x20)  # space
+code = x.XKeysymToKeycode(d, int(os.environ["KEYSYM"], 16))
 t.XTestFakeKeyEvent(d, code, 1, 0)
 t.XTestFakeKeyEvent(d, code, 0, 0)
 x.XFlush(d)
@@ -100,6 +101,62 @@ EOF
     result=$(printf '%s\t%s\t%s line(s) on stderr' "$how" "$(( (ended - trigger) / 1000000 ))" "$lines")
     # Bash's own note of a child that a signal ended is not the saver's output.
   } 2>/dev/null
+  # Waits up to 10 s for a top-level window named $1 to be shown (or to be gone, with $2 = gone).
+  wait_named() {
+    local tries=0 shown
+    while [ $tries -lt 200 ]; do
+      shown=no
+      xwininfo -root -children 2>/dev/null | grep -q "\"$1\": " && shown=yes
+      if [ "${2:-shown}" = shown ] && [ $shown = yes ]; then return 0; fi
+      if [ "${2:-shown}" = gone ] && [ $shown = no ]; then return 0; fi
+      sleep 0.05
+      tries=$((tries + 1))
+    done
+    return 1
+  }
+  # The configuration dialog over a store it cannot write: Enter (OK), the message box's Enter,
+  # then Esc; the trigger is the Esc.
+  ok_that_fails() {
+    "$saver" /c 2>"$err" &
+    local pid=$! box=none
+    wait_named "Quorvane Configuration"
+    press_key 0xff0d >/dev/null
+    wait_named Quorvane && box=shown
+    press_key 0xff0d >/dev/null
+    wait_named Quorvane gone || box="$box, still open"
+    local trigger
+    trigger=$(press_key 0xff1b)
+    finish $pid "$trigger"
+    extra="; message box $box; why: $(sed -n 's/^quorvane: the settings could not be saved to "[^"]*": //p' "$err" | head -1)"
+  }
+  # A short run that ends by itself; the trigger is its start.
+  short_run() {
+    local trigger
+    trigger=$(now)
+    "$@" 2>"$err" &
+    finish $! "$trigger"
+  }
+  # A store of the 24 settings at their defaults, with the given "name"=dword:value lines first.
+  full_store() {
+    local defaults='Priority 4 x_div 19 y_div 13 xyAmplitude a xyFrequency1 a xyFrequency2 a
+      xySizeX 3c xySizeY 3c Mode 0 genChildren 2 xyGoraud 1 useLinear 0 screenTextureWidth 200
+      screenTextureHeight 100 useTrails 0 enableMovement 1 rotX0 a rotX1 1e rotY0 a rotY1 19
+      rotZ0 2d rotZ1 14 zoom0 19 zoom1 14' lines=("$@") name value
+    set -- $defaults
+    while [ $# -gt 0 ]; do
+      name=$1 value=$2
+      shift 2
+      printf '%s\n' "${lines[@]}" | grep -q "^\"$name\"=" ||
+        lines+=("$(printf '"%s"=dword:%08x' "$name" "0x$value")")
+    done
+    store "${lines[@]}"
+  }
+  # HOME and everything in it given to nobody (uid 65534), XDG_CONFIG_HOME unset: a root run
+  # with another user's environment, as sudo -E makes it.
+  others_home() {
+    chown -R 65534:65534 "$home"
+    unset XDG_CONFIG_HOME
+  }
   hold_lock() {
     : >"$config/settings.reg.lock"
     # -o: flock itself holds the lock, not the command it runs.
@@ -258,6 +315,91 @@ EOF
     xs_command --unregister-xscreensaver
     extra="; registered: $registered; unregistered: $(as_before "$home/before")"
     ;;
+  ok-store-folder)
+    mkdir -p "$config/settings.reg/inside"
+    ok_that_fails
+    ;;
+  ok-lock-folder)
+    store '"Mode"=dword:00000000'
+    mkdir "$config/settings.reg.lock"
+    ok_that_fails
+    ;;
+  ok-store-17mib)
+    store '"Mode"=dword:00000000'
+    truncate -s 17M "$config/settings.reg"
+    ok_that_fails
+    ;;
+  ok-lock-held)
+    store '"Mode"=dword:00000000'
+    hold_lock
+    ok_that_fails
+    ;;
+  stored-words)
+    full_store '"x_div"=dword:01000001' '"rotX0"=dword:7fffffc0' '"zoom1"=dword:7fffffff'
+    cp "$config/settings.reg" "$home/before"
+    short_run "$saver" /s --frames 2
+    extra="; trigger: the start; store $(cmp -s "$home/before" "$config/settings.reg" && echo unchanged || echo changed)"
+    ;;
+  other-home-fresh | other-home-store)
+    if [ "$(id -u)" != 0 ]; then
+      result=$(printf 'left out\t-\tnot root')
+    else
+      rm -rf "$home/.config"
+      if [ "$name" = other-home-store ]; then
+        mkdir -p "$config"
+        store '"Mode"=dword:00000002'
+        cp "$config/settings.reg" "$home/before"
+      fi
+      others_home
+      short_run "$saver" /s --frames 2
+      if [ "$name" = other-home-fresh ]; then
+        extra="; trigger: the start; ~/.config $([ -e "$home/.config" ] && echo made || echo not made)"
+      else
+        extra="; trigger: the start; store $(cmp -s "$home/before" "$config/settings.reg" && echo unchanged || echo changed), owner $(stat -c %u "$config/settings.reg"), files in its folder $(ls "$config" | wc -l)"
+      fi
+    fi
+    ;;
+  store-mode-0644)
+    store '"Mode"=dword:00000000'
+    chmod 0644 "$config/settings.reg"
+    short_run "$saver" /s --frames 2
+    extra="; trigger: the start; mode after $(stat -c %a "$config/settings.reg"), $(grep -c dword "$config/settings.reg") values"
+    ;;
+  fsize-store)
+    store '"Mode"=dword:00000000'
+    cp "$config/settings.reg" "$home/before"
+    short_run prlimit --fsize=256 "$saver" /s --frames 2
+    extra="; trigger: the start; files up to 256 bytes; store $(cmp -s "$home/before" "$config/settings.reg" && echo whole || echo damaged), temporaries left: $(ls "$config" | grep -c '\.new-' || true)"
+    ;;
+  fsize-screenshot)
+    printf 'the old screenshot\n' >"$home/shot.png"
+    short_run prlimit --fsize=8192 "$saver" /s --frames 2 --screenshot "$home/shot.png"
+    extra="; trigger: the start; files up to 8 KiB; old file $(grep -q 'the old screenshot' "$home/shot.png" && echo whole || echo damaged), temporaries left: $(ls "$home" | grep -c '\.new-' || true)"
+    ;;
+  stale-temporaries)
+    store '"Mode"=dword:00000000'
+    sh -c 'exit 0' &
+    gone=$!
+    wait $gone
+    host=$(hostname | tr -c 'A-Za-z0-9.\n-' '_')
+    printf 'half a store' >"$config/settings.reg.new-$gone-$host-ABCDEFGHIJ"
+    printf 'half a store' >"$config/settings.reg.new-$$-$host-KLMNOPQRST"
+    short_run "$saver" /s --frames 2
+    extra="; trigger: the start; a dead writer's $([ -e "$config/settings.reg.new-$gone-$host-ABCDEFGHIJ" ] && echo kept || echo removed), a live one's $([ -e "$config/settings.reg.new-$$-$host-KLMNOPQRST" ] && echo kept || echo removed)"
+    ;;
+  huge-grid-args-sigterm)
+    signal_after_window --x-div 99999 --y-div 99999
+    ;;
+  huge-children-sigterm)
+    "$saver" /s --gen-children 2147483647 2>"$err" &
+    pid=$!
+    wait_window $pid
+    # The first children are born about now: their frame compiles tens of thousands of boxes.
+    sleep 0.5
+    trigger=$(now)
+    kill -TERM $pid 2>/dev/null || true
+    finish $pid "$trigger"
+    ;;
   control-characters)
     trigger=$(now)
     "$saver" "$(printf '/s\n\033[31mred\033[0m')" 2>"$err" &
@@ -272,10 +414,12 @@ EOF
   exit 0
 fi
 
+chosen=()
 while [ $# -gt 0 ]; do
   case $1 in
   --limit) limit=$2; shift 2 ;;
-  *) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+  -*) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+  *) chosen+=("$1"); shift ;;
   esac
 done
 
@@ -283,10 +427,16 @@ done
 cases=(lock-sigterm lock-key fifo-store-new xscreensaver-fifo xscreensaver-dev-zero
   huge-grid-sigterm big-store-sigterm screenshot-fifo screenshot-full-tmpfs control-characters
   register-two-lists register-star-list-first register-read-only register-other-owner
-  register-home-of-other-user register-size-limit register-crlf unregister-round-trip)
+  register-home-of-other-user register-size-limit register-crlf unregister-round-trip
+  ok-store-folder ok-lock-folder ok-store-17mib ok-lock-held stored-words other-home-fresh
+  other-home-store store-mode-0644 fsize-store fsize-screenshot stale-temporaries
+  huge-grid-args-sigterm huge-children-sigterm)
+[ ${#chosen[@]} -eq 0 ] || cases=("${chosen[@]}")
 if ! python3 -c 'import ctypes; ctypes.CDLL("libXtst.so.6"); ctypes.CDLL("libX11.so.6")' 2>/dev/null; then
-  echo "no python3 with libXtst: the key case is left out, SIGTERM only"
-  cases=("${cases[@]/lock-key/}")
+  echo "no python3 with libXtst: the key cases are left out"
+  for keyed in lock-key ok-store-folder ok-lock-folder ok-store-17mib ok-lock-held; do
+    cases=("${cases[@]/$keyed/}")
+  done
 fi
 echo "fault cases against $saver, $(nproc) cores, limit ${limit} s"
 {

@@ -2,7 +2,8 @@
 // The configuration dialog's procedure. The Settings record is the dialog's only state: every
 // control but the trackbar writes its setting the moment it changes, so OK only has to save;
 // the trackbar's position becomes Priority on OK. Which control shows which setting is written
-// beside the setting, in settings/settings_list.h.
+// beside the setting, in settings/settings_list.h. An OK that cannot save says why in a message
+// box and leaves the dialog open as it is: OK again, or Cancel to leave without saving.
 #include "config/config_dialog.h"
 
 #include "common/wave_centre.h"
@@ -12,6 +13,7 @@
 #include "platform/dialogs/commctrl.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/resources.h"
+#include "platform/registry/registry.h"
 #include "settings/setting_codec.h"
 #include "settings/settings.h"
 #include "settings/settings_list.h"
@@ -31,6 +33,10 @@ constexpr int trackbarPageSize = 1;
 
 // GetDlgItemTextA's buffer for an edit box: at most 9 characters are read.
 constexpr int editTextBufferSize = 10;
+
+// Room for the account of a failed save, which names the store file, and for the saver's name.
+constexpr int failureTextSize = 2048;
+constexpr int captionSize = 64;
 
 #define SETTING_CONTROL(fieldName, kind, defaultValue, control) id##control,
 // settingControls[i] is the control that shows settingFields[i].
@@ -194,11 +200,31 @@ bool pressUserPresetButton(HWND dialog, int id) {
     return false;
 }
 
+void tellSaveFailed(HWND dialog, LSTATUS status) {
+    char reason[failureTextSize];
+    if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                       static_cast<DWORD>(status), 0, reason, sizeof reason, nullptr) == 0)
+        std::snprintf(reason, sizeof reason, "The settings could not be saved (error %ld).",
+                      static_cast<long>(status));
+    char text[failureTextSize + 128];
+    std::snprintf(text, sizeof text,
+                  "%s\n\nThe dialog keeps what you set: press OK to try again, or Cancel to "
+                  "leave without saving.",
+                  reason);
+    char caption[captionSize];
+    LoadStringA(nullptr, saverNameStringId, caption, sizeof caption);
+    MessageBoxA(dialog, text, caption, MB_OK | MB_ICONERROR);
+}
+
 void pressOk(HWND dialog) {
     Settings.Priority = static_cast<std::uint32_t>(
         SendDlgItemMessageA(dialog, idPriorityTrackbar, TBM_GETPOS, 0, 0));
     // The user chose what the dialog shows, over whatever another process saved meanwhile.
-    saveAllSettings();
+    const LSTATUS status = saveAllSettings();
+    if (status != ERROR_SUCCESS) {
+        tellSaveFailed(dialog, status);
+        return;
+    }
     EndDialog(dialog, IDOK);
 }
 

@@ -4,6 +4,7 @@
 #include "explode/piece_motion.h"
 
 #include "common/random.h"
+#include "common/run_state.h"
 #include "explode/piece_grid.h"
 #include "explode/piece_list.h"
 #include "settings/settings.h"
@@ -15,6 +16,10 @@ namespace {
 constexpr float VelocityDeadBand = 0.05f;
 // Pieces of a later generation are removed before they are ever drawn.
 constexpr std::int32_t MaxGeneration = 3;
+// How many children are made between two looks at whether the run is being stopped, the first
+// look coming after as many: a huge genChildren fills the list with tens of thousands in one
+// step, while a step of fewer is always finished.
+constexpr std::size_t ChildrenPerStopCheck = 1024;
 
 // Speeds in pixels per frame: z from -30 to 69, x and y from -30 to 29.
 constexpr int LaunchDepthSpeeds = 100;
@@ -122,10 +127,15 @@ void appendChildren() {
         if (!isFinished(parent))
             continue;
         // A child that cannot be made means a full list (or no memory): every further child of
-        // this step would be skipped as well.
-        for (std::int32_t child = 0; child < childCount; ++child)
+        // this step would be skipped as well. The children made so far are in the list, where
+        // the run's end destroys them.
+        for (std::int32_t child = 0; child < childCount; ++child) {
+            const std::size_t made = pieceList.size() - parents;
+            if (made > 0 && made % ChildrenPerStopCheck == 0 && runIsStopping())
+                return;
             if (!appendChild(parent))
                 return;
+        }
     }
 }
 } // namespace

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 // One frame: clear, camera transform, the effect's drawing and then its advance, the camera
-// motion, the frame count and the swap.
+// motion, the frame count and the swap. A frame that has begun is finished, however the run's
+// end finds it, unless it holds many pieces: tens of thousands (each new one compiled into its
+// display list as it is first drawn) take a second on a software renderer, and a run that
+// begins to stop meanwhile breaks such a frame off; it is never shown.
 #include "render/frame_driver.h"
 
+#include "common/run_state.h"
 #include "explode/piece_list.h"
 #include "explode/piece_motion.h"
 #include "platform/wgl/wgl.h"
@@ -17,12 +21,22 @@
 namespace {
 
 constexpr std::int32_t ExplodeMode = 0;
+// How many pieces are drawn between two looks at whether the run is being stopped, the first
+// look coming after as many: a frame of no more (the default grid's, most of the presets') is
+// always finished, and a larger one sees a stop within a few milliseconds of drawing.
+constexpr std::size_t PiecesPerStopCheck = 1024;
 
-void drawExplode() {
-    for (std::size_t k = 0; k < pieceList.size(); ++k)
+// Draws the pieces and moves them on; false when the run began to stop first, with some pieces
+// drawn and none moved.
+bool drawExplode() {
+    for (std::size_t k = 0; k < pieceList.size(); ++k) {
+        if (k > 0 && k % PiecesPerStopCheck == 0 && runIsStopping())
+            return false;
         pieceList.at(k)->draw();
+    }
     updatePieces();
     explodeStep();
+    return true;
 }
 
 void drawWave() {
@@ -35,9 +49,11 @@ void drawWave() {
 void drawFrame(HDC deviceContext) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     pushCameraTransform();
-    if (Settings.Mode == ExplodeMode)
-        drawExplode();
-    else
+    if (Settings.Mode == ExplodeMode && !drawExplode()) {
+        glPopMatrix();
+        return;
+    }
+    if (Settings.Mode != ExplodeMode)
         drawWave();
     if (Settings.enableMovement != 0)
         advanceCameraMotion();

@@ -4,18 +4,20 @@
 
 #include <cmath>
 #include <cstring>
-
-namespace {
-constexpr double wordModulus = 4294967296.0; // 2^32
-} // namespace
+#include <limits>
 
 std::int32_t settingWholeNumber(float value) {
-    if (!std::isfinite(value))
+    constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+    if (std::isnan(value))
         return 0;
-    double remainder = std::fmod(std::trunc(static_cast<double>(value)), wordModulus);
-    if (remainder < 0)
-        remainder += wordModulus;
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(remainder));
+    // Compared as doubles, which hold both ends exactly; the cast then always fits.
+    const double whole = std::trunc(static_cast<double>(value));
+    if (whole <= lowest)
+        return lowest;
+    if (whole >= highest)
+        return highest;
+    return static_cast<std::int32_t>(whole);
 }
 
 std::uint32_t encodeSetting(const SettingsRecord& record, const SettingField& field) {

@@ -7,7 +7,8 @@
 // what the load found there, or holds nothing usable: a saver run that lasted hours thus writes
 // back what it loaded without undoing what the configuration dialog saved in the meantime. The
 // comparison and the writes happen under the store's lock, in one read-modify-write.
-// saveAllSettings, the dialog's OK, is the user's own choice and writes every setting.
+// saveAllSettings, the dialog's OK, is the user's own choice and writes every setting. Either
+// writes a setting that holds what the load gave it as the very word the load read.
 #include "settings/settings_store.h"
 
 #include "settings/setting_codec.h"
@@ -47,22 +48,39 @@ bool keepsTheOthersChange(HKEY key, std::size_t index) {
     return current && current != loadedSettings.stored[index];
 }
 
+// A setting that still holds what was loaded from the store goes back as the word it was read
+// from: a float holds some words only approximately (above 2^24, or near the ends of the
+// range), and encoding it again would change a value that nobody changed.
+std::uint32_t wordToWrite(std::size_t index) {
+    const SettingField& field = settingFields[index];
+    if (loadedSettings.loaded && loadedSettings.stored[index] && !changedSinceLoad(field))
+        return *loadedSettings.stored[index];
+    return encodeSetting(savedRecord(), field);
+}
+
 enum class SaveRule { keepOthersChanges, writeAll };
 
-void save(SaveRule rule) {
+// ERROR_SUCCESS, or the code of the first call that failed; a value that cannot be set does not
+// keep the others from being written.
+LSTATUS save(SaveRule rule) {
     HKEY key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, settingsKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_READ | KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return;
+    LSTATUS status =
+        RegCreateKeyExA(HKEY_CURRENT_USER, settingsKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
+    if (status != ERROR_SUCCESS)
+        return status;
     std::array<std::optional<std::uint32_t>, settingCount> written = {};
     for (std::size_t i = 0; i < settingCount; ++i) {
         if (rule == SaveRule::keepOthersChanges && keepsTheOthersChange(key, i))
             continue;
-        written[i] = encodeSetting(savedRecord(), settingFields[i]);
-        setStoreBits(key, settingFields[i].name, *written[i]);
+        written[i] = wordToWrite(i);
+        const LSTATUS set = setStoreBits(key, settingFields[i].name, *written[i]);
+        if (status == ERROR_SUCCESS)
+            status = set;
     }
-    if (RegCloseKey(key) != ERROR_SUCCESS)
-        return;
+    const LSTATUS closed = RegCloseKey(key);
+    if (closed != ERROR_SUCCESS)
+        return closed;
     // What is now in the store is the baseline of this process's next save.
     for (std::size_t i = 0; i < settingCount && loadedSettings.loaded; ++i) {
         if (!written[i])
@@ -71,6 +89,7 @@ void save(SaveRule rule) {
         loadedSettings.stored[i] = *written[i];
         writeSettingBits(loadedSettings.record, field, readSettingBits(savedRecord(), field));
     }
+    return status;
 }
 } // namespace
 
@@ -99,6 +118,6 @@ void saveSettings() {
     save(SaveRule::keepOthersChanges);
 }
 
-void saveAllSettings() {
-    save(SaveRule::writeAll);
+LSTATUS saveAllSettings() {
+    return save(SaveRule::writeAll);
 }

@@ -2,6 +2,8 @@
 // Loading and saving the Settings record in the per-user store.
 #pragma once
 
+#include "platform/registry/registry.h"
+
 // Puts the defaults into Settings, then every value that the store holds.
 void loadSettings();
 
@@ -14,4 +16,5 @@ void keepSettingsForThisRun();
 void saveSettings();
 
 // Writes every setting of the record to the store, whatever it holds: the user's OK.
-void saveAllSettings();
+// ERROR_SUCCESS when the store holds them all, else the registry's code for what failed.
+LSTATUS saveAllSettings();

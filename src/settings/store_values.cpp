@@ -18,9 +18,9 @@ std::optional<std::uint32_t> queryStoreBits(HKEY key, const char* name) {
     return bits;
 }
 
-void setStoreBits(HKEY key, const char* name, std::uint32_t bits) {
+LSTATUS setStoreBits(HKEY key, const char* name, std::uint32_t bits) {
     BYTE data[valueBytes];
     for (DWORD i = 0; i < valueBytes; ++i)
         data[i] = static_cast<BYTE>(bits >> (8 * i));
-    RegSetValueExA(key, name, 0, REG_DWORD, data, valueBytes);
+    return RegSetValueExA(key, name, 0, REG_DWORD, data, valueBytes);
 }

@@ -14,5 +14,5 @@ constexpr const char* settingsKeyPath = "Software\\Pellmarch\\ScreenSavers\\Quor
 // value does not fill are zero. Nothing when the value is missing or longer.
 std::optional<std::uint32_t> queryStoreBits(HKEY key, const char* name);
 
-// Writes the bits as a REG_DWORD value.
-void setStoreBits(HKEY key, const char* name, std::uint32_t bits);
+// Writes the bits as a REG_DWORD value; RegSetValueExA's result.
+LSTATUS setStoreBits(HKEY key, const char* name, std::uint32_t bits);

@@ -278,14 +278,14 @@ TEST_F(ConfigDialogTest, OkHasTheFocusWhenTheDialogOpens) {
     });
 }
 
-// A float beyond 32 bits shows the low 32 bits of its whole number, as the store would write
-// it, and the box then reads back its first nine characters.
-TEST_F(ConfigDialogTest, HugeValueShowsItsLow32Bits) {
+// A float beyond 32 bits shows the largest whole number the store keeps, as the store would
+// write it, and the box then reads back its first nine characters.
+TEST_F(ConfigDialogTest, HugeValueShowsTheLargestStoredWholeNumber) {
     runConfigDialog([](HWND dialog) {
         Settings.xySizeX = 1e10f;
         click(dialog, idExplode1);
-        EXPECT_EQ(controlText(dialog, idSizeX), "1410065408");
-        EXPECT_EQ(Settings.xySizeX, 141006540.0f);
+        EXPECT_EQ(controlText(dialog, idSizeX), "2147483647");
+        EXPECT_EQ(Settings.xySizeX, 214748364.0f);
         click(dialog, IDCANCEL);
     });
 }

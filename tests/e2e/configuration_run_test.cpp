@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The built program's configuration run in a private Xvfb: `quorvane`, `/c` and `/c:ID` open the
 // configuration dialog, transient for window ID when it exists; Esc ends it without saving and
-// Enter saves, and the process exits with 0 either way.
+// Enter saves, and the process exits with 0 either way. An Enter that cannot save shows why and
+// leaves the dialog open, and the run that then ends with Esc exits with 1.
 #include <gtest/gtest.h>
 
 #include "e2e/saver_process.h"
@@ -30,14 +31,15 @@ constexpr int screenHeight = 600;
 constexpr milliseconds openLimit = seconds(20);
 constexpr milliseconds endLimit = seconds(10);
 constexpr const char* dialogTitle = "Quorvane Configuration";
+constexpr const char* messageBoxTitle = "Quorvane";
 constexpr unsigned long missingWindowId = 0x7fff0001;
 
 int ignoreError(Display*, XErrorEvent*) {
     return 0;
 }
 
-// A viewable top-level window with the dialog's title, or 0.
-Window findDialog(Display* display) {
+// A viewable top-level window with that title, or 0.
+Window findDialog(Display* display, const char* title = dialogTitle) {
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
@@ -51,7 +53,7 @@ Window findDialog(Display* display) {
         if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
             attributes.map_state == IsViewable && XFetchName(display, children[i], &name) != 0 &&
             name != nullptr) {
-            found = std::strcmp(name, dialogTitle) == 0 ? children[i] : 0;
+            found = std::strcmp(name, title) == 0 ? children[i] : 0;
         }
         if (name != nullptr) {
             XFree(name);
@@ -63,13 +65,21 @@ Window findDialog(Display* display) {
     return found;
 }
 
-Window waitForDialog(Display* display, milliseconds limit) {
+Window waitForDialog(Display* display, milliseconds limit, const char* title = dialogTitle) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     Window dialog = 0;
-    while ((dialog = findDialog(display)) == 0 && std::chrono::steady_clock::now() < deadline) {
+    while ((dialog = findDialog(display, title)) == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(milliseconds(20));
     }
     return dialog;
+}
+
+void pressKey(Display* display, KeySym keySym) {
+    const KeyCode key = XKeysymToKeycode(display, keySym);
+    XTestFakeKeyEvent(display, key, True, 0);
+    XTestFakeKeyEvent(display, key, False, 0);
+    XSync(display, False);
 }
 
 enum class Owner { none, host, missing };
@@ -154,6 +164,43 @@ const ConfigurationRun configurationRuns[] = {
 
 INSTANTIATE_TEST_SUITE_P(Runs, ConfigurationRunTest, testing::ValuesIn(configurationRuns),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(ConfigurationRunTest, AnOkThatCannotSaveShowsWhyAndTheRunThenFails) {
+    const std::string storeFile = configHome + "/quorvane/settings.reg";
+    std::filesystem::create_directories(storeFile + "/inside");
+    SaverProcess run({"/c"}, {{"DISPLAY", xvfb.display()},
+                              {"XDG_CONFIG_HOME", configHome},
+                              {"QT_QPA_PLATFORM", std::nullopt},
+                              {"XSCREENSAVER_WINDOW", std::nullopt}});
+    ASSERT_TRUE(run.started());
+    ASSERT_NE(waitForDialog(display, openLimit), 0u) << run.errorOutput();
+    int event = 0, error = 0, major = 0, minor = 0;
+    ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor));
+
+    pressKey(display, XK_Return);
+    ASSERT_NE(waitForDialog(display, openLimit, messageBoxTitle), 0u) << "no message box\n"
+                                                                      << run.errorOutput();
+    EXPECT_TRUE(run.running()) << "the dialog ended";
+    pressKey(display, XK_Return);
+    const auto closing = std::chrono::steady_clock::now();
+    while (findDialog(display, messageBoxTitle) != 0 &&
+           std::chrono::steady_clock::now() - closing < endLimit) {
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+    EXPECT_EQ(findDialog(display, messageBoxTitle), 0u) << "the message box is still open";
+    EXPECT_NE(findDialog(display), 0u) << "the dialog is open";
+    pressKey(display, XK_Escape);
+
+    ASSERT_TRUE(run.waitForExit(endLimit)) << "the dialog did not end";
+    EXPECT_EQ(run.exitCode(), 1) << run.errorOutput();
+    EXPECT_NE(run.errorOutput().find("the settings could not be saved to \"" + storeFile +
+                                     "\": it is a folder, not a file\n"),
+              std::string::npos)
+        << run.errorOutput();
+    EXPECT_NE(run.errorOutput().find("ended after a save that failed"), std::string::npos)
+        << run.errorOutput();
+    EXPECT_TRUE(std::filesystem::is_directory(storeFile + "/inside"));
+}
 
 struct MissingDisplay {
     const char* name;

@@ -2,9 +2,9 @@
 // The end of a full-screen run of the real program when its write-back is slow or cannot be
 // done. While another process holds the settings store's lock (a dialog saving on a slow disk,
 // a stopped or traced process), a key or SIGTERM still ends the run at once: the write-back
-// gives up after its short wait, so the store keeps every byte it had. Over a store of many
-// megabytes, the desktop is back at once after the key, while the process goes on to write
-// the store whole.
+// gives up after its short wait, so the store keeps every byte it had, and one line on stderr
+// says so. Over a store of many megabytes, the desktop is back at once after the key, while the
+// process goes on to write the store whole.
 #include <gtest/gtest.h>
 
 #include "e2e/saver_process.h"
@@ -97,7 +97,9 @@ milliseconds endWithTheLockHeld(Ending ending) {
         took = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - asked);
         EXPECT_TRUE(ended) << "the run did not end";
         EXPECT_EQ(saver.exitCode(), 0) << saver.errorOutput();
-        EXPECT_EQ(saver.errorOutput(), "");
+        EXPECT_EQ(saver.errorOutput(),
+                  "quorvane: the settings could not be saved to \"" + home.storeFile() +
+                      "\": another process holds its lock \"" + home.storeFile() + ".lock\"\n");
         EXPECT_EQ(home.readStore(), std::optional<std::string>(Store));
     }
     XCloseDisplay(display);

@@ -2,15 +2,19 @@
 // Ending a run while it is still starting: the long builds of the start-up (the wall of pieces,
 // the wave mesh, the spark clouds, the wall's display lists) stop where they are and leave only
 // what the run's end frees, the texture upload is skipped, and the RenderThread goes straight to
-// its teardown. When no stop is asked, the same builds go to their end, and compiling the wall
-// ahead of the first frame draws the very pixels that compiling it inside that frame draws.
+// its teardown; so do a step that would make tens of thousands of children and a frame of as
+// many pieces, which is never shown. When no stop is asked, the same builds go to their end, and
+// compiling the wall ahead of the first frame draws the very pixels that compiling it inside
+// that frame draws.
 #include <gtest/gtest.h>
 
 #include "capture/capture.h"
+#include "common/frame_counter.h"
 #include "common/random.h"
 #include "common/screen_size.h"
 #include "explode/piece_grid.h"
 #include "explode/piece_list.h"
+#include "explode/piece_motion.h"
 #include "explode/spark_clouds.h"
 #include "explode/wall_lists.h"
 #include "host/run/run_frames.h"
@@ -33,6 +37,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -124,6 +129,40 @@ TEST_P(MeshStopTest, AStoppingRunKeepsNoMeshNotEvenTheOldOne) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, MeshStopTest, testing::Values(false, true), stopName);
 
+using ChildrenStopTest = StartUpStopTest;
+
+TEST_P(ChildrenStopTest, AFinishedPieceFillsTheListWithChildrenUnlessTheRunIsStopping) {
+    Settings.genChildren = std::numeric_limits<std::int32_t>::max();
+    Piece* parent = newPiece();
+    ASSERT_NE(parent, nullptr);
+    parent->exploded = true;
+    parent->resting = true;
+    pieceList.append(parent);
+    explodeStep();
+    if (stopping()) {
+        EXPECT_LT(pieceList.size(), MaxLivePieces / 2);
+    } else {
+        // Children up to the bound, and then the finished parent is gone.
+        EXPECT_EQ(pieceList.size(), MaxLivePieces - 1);
+    }
+}
+
+// A step that has begun is finished, the run's end or not, when it makes as few children as the
+// default two a piece.
+TEST_P(ChildrenStopTest, AStepOfAFewChildrenIsAlwaysFinished) {
+    Piece* parent = newPiece();
+    ASSERT_NE(parent, nullptr);
+    parent->exploded = true;
+    parent->resting = true;
+    pieceList.append(parent);
+    explodeStep();
+    ASSERT_EQ(pieceList.size(), 2u) << "two children, and the finished parent gone";
+    EXPECT_EQ(pieceList.at(0)->generation, 1);
+    EXPECT_EQ(pieceList.at(1)->generation, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ChildrenStopTest, testing::Values(false, true), stopName);
+
 class GlStopTest : public StartUpStopTest {
   protected:
     void SetUp() override {
@@ -172,6 +211,48 @@ TEST_P(SparkCloudStopTest, TheCloudsAreAllCompiledUnlessTheRunIsStopping) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, SparkCloudStopTest, testing::Values(false, true), stopName);
+
+using FrameStopTest = GlStopTest;
+
+// A frame of a wall whose boxes were never compiled: each box it draws is compiled then.
+TEST_P(FrameStopTest, AFrameOfManyPiecesIsDrawnAndCountedUnlessTheRunIsStopping) {
+    const bool stop = stopping();
+    setStopping(false);
+    Settings.x_div = WallSide;
+    Settings.y_div = WallSide;
+    buildPieceGrid();
+    ASSERT_EQ(pieceList.size(), WallCells);
+    setStopping(stop);
+    const std::uint32_t framesBefore = frameCounter;
+    drawFrame(nullptr);
+    std::size_t compiled = 0;
+    for (std::size_t k = 0; k < pieceList.size(); ++k)
+        compiled += pieceList.at(k)->displayList != 0 ? 1 : 0;
+    if (stop) {
+        EXPECT_LT(compiled, WallCells / 2);
+        EXPECT_EQ(frameCounter, framesBefore) << "a broken-off frame is no frame";
+    } else {
+        EXPECT_EQ(compiled, WallCells);
+        EXPECT_EQ(frameCounter, framesBefore + 1);
+    }
+}
+
+// A frame that has begun is finished, the run's end or not, when it holds as few pieces as the
+// default grid's.
+TEST_P(FrameStopTest, AFrameOfTheDefaultGridIsAlwaysFinished) {
+    const bool stop = stopping();
+    setStopping(false);
+    buildPieceGrid();
+    ASSERT_EQ(pieceList.size(), 25u * 19u);
+    setStopping(stop);
+    const std::uint32_t framesBefore = frameCounter;
+    drawFrame(nullptr);
+    for (std::size_t k = 0; k < pieceList.size(); ++k)
+        ASSERT_NE(pieceList.at(k)->displayList, 0u) << k;
+    EXPECT_EQ(frameCounter, framesBefore + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, FrameStopTest, testing::Values(false, true), stopName);
 
 // The wall's lists by Mode and stop: only Mode 0 draws pieces, so only it compiles them ahead.
 struct WallListCase {

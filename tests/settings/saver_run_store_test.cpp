@@ -7,28 +7,45 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 constexpr int runTimeoutSeconds = 60;
 constexpr int screenWidth = 320;
 constexpr int screenHeight = 240;
 
-// Runs "quorvane /s --frames 3" on the display; its exit code, or -1 when it did not end.
-int runSaver(const std::string& display) {
+// Runs "quorvane /s --frames N" on the display, its files limited to fileSizeLimit bytes; its
+// exit code, or -1 when it did not end or a signal ended it.
+int runSaver(const std::string& display, const char* frames = "3",
+             rlim_t fileSizeLimit = RLIM_INFINITY) {
     pid_t pid = fork();
     if (pid == 0) {
         setenv("DISPLAY", display.c_str(), 1);
+        // A cache of its own, which Mesa fills on the run's first frame: files are written
+        // before the store's.
+        if (fileSizeLimit != RLIM_INFINITY)
+            setenv("XDG_CACHE_HOME",
+                   (std::string(std::getenv("XDG_CONFIG_HOME")) + "/cache").c_str(), 1);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = std::min(fileSizeLimit, limit.rlim_max);
+        setrlimit(RLIMIT_FSIZE, &limit);
         // What matters here is the store; under AddressSanitizer, leaks at the exit of Mesa's
         // unloaded driver are no concern of this test.
         if (const char* asanOptions = std::getenv("ASAN_OPTIONS"))
             setenv("ASAN_OPTIONS", (std::string(asanOptions) + ":detect_leaks=0").c_str(), 1);
-        execl(QUORVANE_BINARY, QUORVANE_BINARY, "/s", "--frames", "3", static_cast<char*>(nullptr));
+        execl(QUORVANE_BINARY, QUORVANE_BINARY, "/s", "--frames", frames,
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -71,4 +88,61 @@ TEST_F(SaverRunStore, ARunWritesBackWhatItLoadedAndKeepsTheRest) {
     expected.replace(expected.find("\"x_div\"=hex:01,02,03,04,05"), 26, "\"x_div\"=dword:00000019");
     EXPECT_EQ(home.readStore(), "REGEDIT4\n" + expected);
 }
+
+// A limit on the size of files below the store's makes its write-back fail, not the run: the old
+// store stays whole and no temporary file is left.
+TEST_F(SaverRunStore, AFileSizeLimitFailsTheWriteBackButNotTheRun) {
+    const std::string before = regedit4(dwordLine("Mode", 2));
+    home.writeStore(before);
+    ASSERT_EQ(runSaver(xvfb.display(), "2", 256), 0) << "the run ended by a signal or failed";
+    EXPECT_EQ(home.readStore(), before);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(home.storeFolder()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"settings.reg", "settings.reg.lock",
+                                               "settings.reg.queue"}));
+}
+
+// Stored words that a float holds only approximately: above 2^24 a float cannot tell neighbours
+// apart, and near 2^31 the nearest float lies beyond the signed range.
+struct StoredWords {
+    const char* name;
+    std::vector<std::pair<std::string, std::uint32_t>> words; // each over the default
+    bool everyFloat;                                          // and every float at 0x7fffffff
+};
+
+void PrintTo(const StoredWords& words, std::ostream* out) {
+    *out << words.name;
+}
+
+const StoredWords storedWords[] = {
+    {"XDivAbove2To24", {{"x_div", 0x01000001}}, false},
+    {"RotX0Below2To31", {{"rotX0", 0x7fffffc0}, {"zoom1", 0xfffffff6}}, false},
+    {"EveryFloatAt2To31Less1", {}, true},
+};
+
+class SaverRunStoredWords : public SaverRunStore,
+                            public ::testing::WithParamInterface<StoredWords> {};
+
+// A run changes none of the values: the file is written back byte for byte as it was.
+TEST_P(SaverRunStoredWords, ARunWritesBackTheWordsItRead) {
+    std::string values;
+    for (const SettingField& field : settingFields) {
+        auto bits = static_cast<std::uint32_t>(static_cast<std::int64_t>(field.defaultValue));
+        if (GetParam().everyFloat && field.kind == SettingKind::Float)
+            bits = 0x7fffffff;
+        for (const auto& [name, word] : GetParam().words) {
+            if (name == field.name)
+                bits = word;
+        }
+        values += dwordLine(field.name, bits);
+    }
+    home.writeStore(regedit4(values));
+    ASSERT_EQ(runSaver(xvfb.display(), "2"), 0);
+    EXPECT_EQ(home.readStore(), regedit4(values));
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, SaverRunStoredWords, ::testing::ValuesIn(storedWords),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 } // namespace

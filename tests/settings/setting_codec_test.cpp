@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The 32 bits a setting is kept as: floats truncated to whole numbers in two's complement and
-// read back signed; integers, flags and Priority unchanged.
+// The 32 bits a setting is kept as: floats truncated to signed 32-bit whole numbers (the nearer
+// end for those beyond) in two's complement and read back signed; integers, flags and Priority
+// unchanged.
 #include "settings/setting_codec.h"
 
 #include "settings_expect.h"
@@ -17,7 +18,7 @@ struct FloatCase {
     float loadsAs;
 };
 
-TEST(SettingCodec, FloatsAreWholeNumbersInTwosComplement) {
+TEST(SettingCodec, FloatsAreWholeNumbersInTwosComplementClampedToTheirRange) {
     const float infinity = std::numeric_limits<float>::infinity();
     const FloatCase cases[] = {
         {40.0f, 40, 40.0f},
@@ -26,14 +27,17 @@ TEST(SettingCodec, FloatsAreWholeNumbersInTwosComplement) {
         {-2.9f, 4294967294u, -2.0f},
         {-0.5f, 0, 0.0f},
         {16777216.0f, 16777216, 16777216.0f},
-        {2147483648.0f, 2147483648u, -2147483648.0f},
-        {4294967296.0f, 0, 0.0f},
-        {1e10f, 1410065408u, 1410065408.0f},
-        {-1e10f, 2884901888u, -1410065408.0f},
-        {3e38f, 0, 0.0f},
+        {2147483520.0f, 2147483520u, 2147483520.0f},
+        {2147483648.0f, 2147483647u, 2147483648.0f},
+        {-2147483648.0f, 2147483648u, -2147483648.0f},
+        {-2147483904.0f, 2147483648u, -2147483648.0f},
+        {4294967296.0f, 2147483647u, 2147483648.0f},
+        {1e10f, 2147483647u, 2147483648.0f},
+        {-1e10f, 2147483648u, -2147483648.0f},
+        {3e38f, 2147483647u, 2147483648.0f},
         {std::nanf(""), 0, 0.0f},
-        {infinity, 0, 0.0f},
-        {-infinity, 0, 0.0f},
+        {infinity, 2147483647u, 2147483648.0f},
+        {-infinity, 2147483648u, -2147483648.0f},
     };
     const SettingField& field = settingNamed("rotZ0");
     for (const FloatCase& c : cases) {

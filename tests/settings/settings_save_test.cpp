@@ -5,6 +5,7 @@
 
 #include "settings_expect.h"
 #include "store_text.h"
+#include "support/file_bytes.h"
 #include "support/temp_config_home.h"
 
 #include <gtest/gtest.h>
@@ -176,10 +177,18 @@ TEST(SaveSettings, StoreIsTheUsersAlone) {
     EXPECT_EQ(modeOf(configHome + "/quorvane"), 0700u);
     EXPECT_EQ(modeOf(configHome + "/quorvane/settings.reg"), 0600u);
 
-    chmod((configHome + "/quorvane/settings.reg").c_str(), 0644);
-    Settings.Mode = 1;
-    saveSettings();
-    EXPECT_EQ(modeOf(configHome + "/quorvane/settings.reg"), 0600u);
+    // A mode the user gave the store stays with it.
+    for (mode_t mode : {0644u, 0640u, 0400u}) {
+        chmod((configHome + "/quorvane/settings.reg").c_str(), mode);
+        Settings.Mode = Settings.Mode == 1 ? 2 : 1;
+        saveSettings();
+        const std::string file = configHome + "/quorvane/settings.reg";
+        EXPECT_EQ(modeOf(file), mode);
+        EXPECT_NE(
+            readFileBytes(file).find(dwordLine("Mode", static_cast<std::uint32_t>(Settings.Mode))),
+            std::string::npos)
+            << "the store was replaced";
+    }
 }
 
 // Another process's save between this process's load and save: simulated by writing the file.
@@ -221,5 +230,43 @@ TEST(SaveSettings, ASecondSaveStartsFromWhatTheFirstWrote) {
     saveSettings();
     loadSettings();
     EXPECT_TRUE(sameSettings(Settings, defaultsWith({{"Mode", 1}, {"x_div", 60}})));
+}
+
+struct LoadedWord {
+    const char* name;
+    std::uint32_t stored;
+    float changedTo;         // then set to this
+    std::uint32_t savedThen; // and saved as this
+};
+
+// Floats hold these words only approximately; unchanged, each goes back as it was read, and a
+// change is saved as the float's whole number, beyond the signed range the nearer end of it.
+const LoadedWord loadedWords[] = {
+    {"x_div", 0x01000001, 16777218.0f, 0x01000002},
+    {"rotX0", 0x7fffffc0, 3e9f, 0x7fffffff},
+    {"zoom0", 0x7fffffff, -3e9f, 0x80000000},
+    {"rotZ1", 0xfffffff6, -11.0f, 0xfffffff5},
+};
+
+TEST(SaveSettings, AValueNobodyChangedGoesBackAsTheWordItWasReadFrom) {
+    for (void (*save)() : {+[] { saveSettings(); }, +[] { saveAllSettings(); }}) {
+        for (const LoadedWord& word : loadedWords) {
+            SCOPED_TRACE(word.name);
+            TempConfigHome home;
+            home.writeStore(regedit4(dwordLine(word.name, word.stored) + dwordLine("Mode", 1)));
+            loadSettings();
+            Settings.Mode = 2;
+            save();
+            // The two values stay where they stood; the defaults of the others follow them.
+            const std::string kept =
+                regedit4(dwordLine(word.name, word.stored) + dwordLine("Mode", 2));
+            EXPECT_EQ(home.readStore()->rfind(kept, 0), 0u) << *home.readStore();
+            floatSetting(Settings, settingNamed(word.name)) = word.changedTo;
+            save();
+            EXPECT_NE(home.readStore()->find(dwordLine(word.name, word.savedThen)),
+                      std::string::npos)
+                << *home.readStore();
+        }
+    }
 }
 } // namespace

@@ -2,6 +2,7 @@
 // The entry point of quorvane-config, the configuration dialog's own program: quorvane hands it
 // the command lines /c, /c:ID, --configure and none at all, with the same arguments.
 #include "platform/dialogs/configuration_run.h"
+#include "platform/posix/posix_write.h"
 #include "platform/registry/regfile_store.h"
 #include "platform/scrnsave/command_line.h"
 #include "platform/scrnsave/scrnsave.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
         return ExitUsage;
     }
     XInitThreads();
+    posixIgnoreFileSizeSignal();
     regfileSetLockWait(SaveLockWait);
     return RegisterDialogClasses(nullptr) ? scrnsaveRunConfiguration(parse.command.windowId) : 1;
 }

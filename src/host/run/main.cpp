@@ -9,6 +9,7 @@
 #include "host/run/run_frames.h"
 #include "host/xscreensaver/xscreensaver_prefs.h"
 #include "host/xscreensaver/xscreensaver_register.h"
+#include "platform/posix/posix_write.h"
 #include "platform/scrnsave/command_line.h"
 #include "platform/scrnsave/run_options.h"
 #include "platform/scrnsave/saver_run.h"
@@ -56,6 +57,7 @@ int runSaver(const ScrnsaveCommand& command) {
 
 int main(int argc, char** argv) {
     XInitThreads();
+    posixIgnoreFileSizeSignal();
     const ScrnsaveParse parse = scrnsaveParseCommandLine(argc, argv);
     if (!parse.ok) {
         std::fprintf(stderr, "quorvane: %s; %s\n", parse.error.c_str(),

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The configuration run: dialog 2003 with the saver's ScreenSaverConfigureDialog, modal, owned
 // by (transient for) the X window of /c:ID when that window exists. The process's one Qt
-// application lives as long as the run, with the saver's icon on its windows.
+// application lives as long as the run, with the saver's icon on its windows. The run fails
+// when its last save of the settings failed: the user left the dialog with Cancel after an OK
+// that could not save.
 #include "platform/dialogs/configuration_run.h"
 
 #include "platform/dialogs/dialog_owner.h"
@@ -9,6 +11,7 @@
 #include "platform/dialogs/qt_icon.h"
 #include "platform/dialogs/resources.h"
 #include "platform/dialogs/x11_window.h"
+#include "platform/registry/registry_failures.h"
 #include "platform/scrnsave/scrnsave.h"
 
 #include <QApplication>
@@ -67,6 +70,10 @@ int scrnsaveRunConfiguration(unsigned long ownerXWindowId) {
                         ownerXWindowId != 0 ? &owner : nullptr, configureDialogProcedure, 0);
     if (result == -1) {
         std::fputs("quorvane: the configuration dialog could not be opened\n", stderr);
+        return 1;
+    }
+    if (regfileLastWriteFailed()) {
+        std::fputs("quorvane: the configuration dialog ended after a save that failed\n", stderr);
         return 1;
     }
     return 0;

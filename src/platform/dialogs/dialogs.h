@@ -2,8 +2,9 @@
 // The Win32 dialog calls that the dialog procedures use, realised on Qt 6 Widgets: a modal
 // dialog built from a template, its controls looked up by id, their texts, messages and checks.
 // Implemented: DialogBoxParamA, EndDialog, GetDlgItem, GetDlgItemTextA, SetDlgItemTextA,
-// SendDlgItemMessageA (BM_SETCHECK, BM_GETCHECK, WM_SETTEXT, the TBM_* of commctrl.h) and
-// CheckRadioButton. Nothing else of the Win32 dialog manager is offered.
+// SendDlgItemMessageA (BM_SETCHECK, BM_GETCHECK, WM_SETTEXT, the TBM_* of commctrl.h),
+// CheckRadioButton and MessageBoxA (MB_OK, with or without MB_ICONERROR). Nothing else of the
+// Win32 dialog manager is offered.
 #pragma once
 
 #include "platform/win32.h"
@@ -67,3 +68,11 @@ LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LP
 
 // Checks the radio button checkId and clears every other of the ids first to last.
 BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId);
+
+constexpr UINT MB_OK = 0x00000000;
+constexpr UINT MB_ICONERROR = 0x00000010;
+
+// Shows text (in the locale's encoding, as file names are) under caption with an OK button, and
+// the error icon with MB_ICONERROR, modal over owner (a dialog, or null for none) until it is
+// closed; returns IDOK. Returns 0, showing nothing, for any other type.
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);

@@ -5,8 +5,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/random.h>
@@ -14,7 +16,7 @@
 #include <unistd.h>
 
 namespace {
-constexpr const char* temporaryInfix = ".new-";
+constexpr std::string_view temporaryInfix = ".new-";
 constexpr std::size_t randomLetterCount = 10;
 // Names are tried until one is free; this many taken names in a row means something is wrong.
 constexpr int temporaryNameAttempts = 64;
@@ -45,6 +47,43 @@ std::string folderOf(const std::string& file) {
         return ".";
     return slash == 0 ? "/" : file.substr(0, slash);
 }
+
+std::string nameOf(const std::string& file) {
+    const std::size_t slash = file.rfind('/');
+    return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+// The host name as a part of a file name: nothing that is not a letter, a digit, '.' or '-'.
+std::string hostName() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0)
+        return "host";
+    std::string part;
+    for (const char* c = name; *c != '\0'; ++c) {
+        const bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') ||
+                           (*c >= '0' && *c <= '9') || *c == '.' || *c == '-';
+        part += plain ? *c : '_';
+    }
+    return part.empty() ? "host" : part;
+}
+
+// Whether the temporary file of this name (what follows ".new-") was left by a writer of this
+// host that is gone. Names of another host, or of another form, are never judged.
+bool writerIsGone(std::string_view part, const std::string& host) {
+    const std::size_t dash = part.find('-');
+    if (dash == 0 || dash == std::string_view::npos ||
+        part.size() != dash + 1 + host.size() + 1 + randomLetterCount ||
+        part.substr(dash + 1, host.size()) != host || part[dash + 1 + host.size()] != '-')
+        return false;
+    pid_t pid = 0;
+    for (char c : part.substr(0, dash)) {
+        if (c < '0' || c > '9' || pid > 99999999)
+            return false;
+        pid = pid * 10 + (c - '0');
+    }
+    // EPERM: the process is there, another user's.
+    return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
+}
 } // namespace
 
 bool posixWriteAll(int fd, const std::string& bytes) {
@@ -60,9 +99,40 @@ bool posixWriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
+std::string posixTemporaryPrefix(const std::string& target, pid_t writer) {
+    return target + std::string(temporaryInfix) + std::to_string(writer) + "-" + hostName() + "-";
+}
+
+void posixRemoveStaleTemporaries(const std::string& target) {
+    DIR* folder = opendir(folderOf(target).c_str());
+    if (folder == nullptr)
+        return;
+    const std::string prefix = nameOf(target) + std::string(temporaryInfix);
+    const std::string host = hostName();
+    const uid_t self = geteuid();
+    while (const dirent* entry = readdir(folder)) {
+        const std::string_view name(entry->d_name);
+        if (name.substr(0, prefix.size()) != prefix ||
+            !writerIsGone(name.substr(prefix.size()), host))
+            continue;
+        struct stat status;
+        if (fstatat(dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode) && status.st_uid == self)
+            unlinkat(dirfd(folder), entry->d_name, 0);
+    }
+    closedir(folder);
+}
+
+void posixIgnoreFileSizeSignal() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 int posixCreateTemporary(const std::string& target, mode_t mode, std::string& temporary) {
+    posixIgnoreFileSizeSignal();
+    posixRemoveStaleTemporaries(target);
+    const std::string prefix = posixTemporaryPrefix(target, getpid());
     for (int attempt = 0; attempt < temporaryNameAttempts; ++attempt) {
-        std::string name = target + temporaryInfix + randomLetters();
+        std::string name = prefix + randomLetters();
         // O_EXCL opens nothing that exists and follows no link; O_NONBLOCK is a second guard
         // against ever waiting on a FIFO.
         int fd = open(name.c_str(),
@@ -85,13 +155,18 @@ int posixCreateTemporary(const std::string& target, mode_t mode, std::string& te
 bool posixRenameIntoPlace(int fd, const std::string& temporary, const std::string& target,
                           const std::string& bytes, mode_t mode) {
     bool written = fchmod(fd, mode) == 0 && posixWriteAll(fd, bytes) && fsync(fd) == 0;
-    if (close(fd) != 0)
+    int error = errno;
+    if (close(fd) != 0 && written) {
         written = false;
-    if (!written || std::rename(temporary.c_str(), target.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
+        error = errno;
     }
-    return true;
+    if (written && std::rename(temporary.c_str(), target.c_str()) == 0)
+        return true;
+    if (written)
+        error = errno;
+    unlink(temporary.c_str());
+    errno = error;
+    return false;
 }
 
 void posixSyncFolderOf(const std::string& file) {

@@ -28,6 +28,7 @@ enum class RegfileReadStatus {
 struct RegfileContent {
     RegfileReadStatus status = RegfileReadStatus::Missing;
     std::string bytes;
+    std::string failure; // why the file is Unreadable, as the end of a sentence about it
 };
 
 // Files above this size are taken as unreadable rather than read into memory.
@@ -41,10 +42,17 @@ RegfileContent regfileReadStore(const RegfileStorePaths& paths);
 constexpr std::chrono::milliseconds regfileDefaultLockWait{25};
 
 // Sets how long every later write of this process waits for the lock (a configuration run
-// asks for a few seconds). A wait that runs out makes the write fail with nothing changed;
-// once a process has set its wait, such a failure also writes one line on stderr, naming the
-// lock file. A wait of zero or less tries the lock once.
+// asks for a few seconds). A wait that runs out makes the write fail with nothing changed. A
+// wait of zero or less tries the lock once.
 void regfileSetLockWait(std::chrono::milliseconds wait);
+
+// Why this process must not write the store, or an empty string when it may. It writes only
+// the files of its own (effective) user: the store's folder, when it exists, and the store,
+// when it exists, must be that user's, and the file behind a symbolic link and its folder as
+// well; a missing folder is made only inside a folder of that user's or of root's (a run of
+// root's with another user's HOME thus makes no folder in it). Before the lock: locking
+// creates files.
+std::string regfileForeignOwner(const RegfileStorePaths& paths);
 
 enum class RegfileLockStatus {
     Locked,
@@ -54,7 +62,8 @@ enum class RegfileLockStatus {
 
 struct RegfileLock {
     RegfileLockStatus status = RegfileLockStatus::Failed;
-    int fd = -1; // the lock file's descriptor while Locked
+    int fd = -1;         // the lock file's descriptor while Locked
+    std::string failure; // why it is not Locked, as the end of a sentence about the store
 };
 
 // Creates the folder and any missing folder above it with mode 0700, then takes the exclusive
@@ -62,10 +71,11 @@ struct RegfileLock {
 RegfileLock regfileLockStore(const RegfileStorePaths& paths);
 void regfileUnlockStore(int lockFd);
 
-// Replaces the file with the given bytes, mode 0600: written to a new file beside it, flushed
-// to disk and renamed over it. When the store is a symbolic link, the file it points to is
-// replaced. On failure the old file is as it was.
-bool regfileReplaceStore(const RegfileStorePaths& paths, const std::string& bytes);
+// Replaces the file with the given bytes: written to a new file beside it, flushed to disk and
+// renamed over it, with the old file's mode (0600 for a new store). When the store is a
+// symbolic link, the file it points to is replaced. Returns an empty string when replaced;
+// otherwise why not, as the end of a sentence about the store, and the old file is as it was.
+std::string regfileReplaceStore(const RegfileStorePaths& paths, const std::string& bytes);
 
 // Flushes the folder of the replaced file, so that the rename outlasts a crash. It needs no
 // lock: done after the lock is let go, the lock is held for one flush to disk, not two.

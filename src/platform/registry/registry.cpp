@@ -10,6 +10,7 @@
 #include "platform/registry/regfile_parse.h"
 #include "platform/registry/regfile_store.h"
 #include "platform/registry/regfile_write.h"
+#include "platform/registry/registry_failures.h"
 
 #include <algorithm>
 #include <cstring>
@@ -81,20 +82,25 @@ LSTATUS openWriteSession(std::shared_ptr<StoreSession>& session) {
     }
     std::optional<RegfileStorePaths> paths = regfileStorePaths();
     if (!paths)
-        return ERROR_PATH_NOT_FOUND;
+        return regfileWriteFailed(ERROR_PATH_NOT_FOUND, std::nullopt,
+                                  "neither XDG_CONFIG_HOME nor a home folder is known");
+    const std::string& file = paths->file;
+    std::string foreign = regfileForeignOwner(*paths);
+    if (!foreign.empty())
+        return regfileWriteFailed(ERROR_ACCESS_DENIED, file, foreign);
     auto opened = std::make_shared<StoreSession>();
     opened->paths = *paths;
     opened->writable = true;
     RegfileLock lock = regfileLockStore(opened->paths);
-    if (lock.status == RegfileLockStatus::Busy)
-        return ERROR_SHARING_VIOLATION;
     if (lock.status != RegfileLockStatus::Locked)
-        return ERROR_ACCESS_DENIED;
+        return regfileWriteFailed(lock.status == RegfileLockStatus::Busy ? ERROR_SHARING_VIOLATION
+                                                                         : ERROR_ACCESS_DENIED,
+                                  file, lock.failure);
     opened->lockFd = lock.fd;
     RegfileContent content = regfileReadStore(opened->paths);
     if (content.status == RegfileReadStatus::Unreadable) {
         regfileUnlockStore(opened->lockFd);
-        return ERROR_CANTREAD;
+        return regfileWriteFailed(ERROR_CANTREAD, file, content.failure);
     }
     opened->document = regfileParseTakingBytes(std::move(content.bytes));
     registry.writeSession = opened;
@@ -123,14 +129,17 @@ LSTATUS openReadSession(std::shared_ptr<StoreSession>& session) {
 
 // Ends a writing session: saves the document when it changed, then releases the lock.
 LSTATUS closeWriteSession(StoreSession& session) {
-    bool saved =
-        !session.changed || regfileReplaceStore(session.paths, regfileWrite(session.document));
+    const std::string failure =
+        session.changed ? regfileReplaceStore(session.paths, regfileWrite(session.document)) : "";
     regfileUnlockStore(session.lockFd);
     session.lockFd = -1;
-    if (session.changed && saved)
-        regfileSyncStoreFolder(session.paths);
     registry.writeSession.reset();
-    return saved ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    if (!failure.empty())
+        return regfileWriteFailed(ERROR_CANTWRITE, session.paths.file, failure);
+    if (session.changed)
+        regfileSyncStoreFolder(session.paths);
+    regfileWriteSucceeded();
+    return ERROR_SUCCESS;
 }
 
 // A new handle on the key in an open session.

@@ -12,10 +12,13 @@
 // never wait for its own lock. The wait for another process's lock is bounded
 // (regfileSetLockWait in regfile_store.h): when it runs out, the open fails with
 // ERROR_SHARING_VIOLATION and the store is left as it was. A key opened for reading alone sees
-// the store as it was read.
+// the store as it was read. Every write of the store that fails also says so on one line of
+// stderr, naming the store file and why; FormatMessageA gives the same account.
 #pragma once
 
 #include "platform/win32.h"
+
+#include <cstdarg>
 
 struct RegistryKey;
 using HKEY = RegistryKey*;
@@ -24,6 +27,7 @@ using LSTATUS = LONG;
 using REGSAM = DWORD;
 using LPDWORD = DWORD*;
 using LPBYTE = BYTE*;
+using LPCVOID = const void*;
 struct SECURITY_ATTRIBUTES;
 using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 
@@ -87,3 +91,15 @@ LSTATUS RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwTy
 // Closes a handle; the last handle of an open write saves the store. ERROR_CANTWRITE when
 // that save failed, in which case the file on disk is as it was before.
 LSTATUS RegCloseKey(HKEY hKey);
+
+constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;
+constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
+
+// The text of a code that the calls above returned, as one sentence, into lpBuffer (at most
+// nSize - 1 characters and a terminating zero); the number of characters, 0 for a code it
+// does not know. For the code of the last failed write of the store on this thread, the text
+// is that failure's own account: the store file and why it could not be written. Only
+// FORMAT_MESSAGE_FROM_SYSTEM, with FORMAT_MESSAGE_IGNORE_INSERTS, no source, language 0 and
+// no arguments.
+DWORD FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId,
+                     LPSTR lpBuffer, DWORD nSize, va_list* Arguments);

@@ -1,18 +1,21 @@
 // SPDX-License-Identifier: MIT
 // The --screenshot file in the test's own folder: the picture it holds, the mode it gets, a
-// link followed, what is not a regular file refused and left as it was, and the one line that
-// tells a failure, with control characters escaped.
+// link followed, what is not a regular file refused and left as it was, a file size limit that
+// fails the write with the old file whole, and the one line that tells a failure, with control
+// characters escaped.
 #include <gtest/gtest.h>
 
 #include "host/desktop/picture_file.h"
 #include "host/png/screenshot_file.h"
 #include "support/file_bytes.h"
+#include "support/in_child.h"
 #include "support/temp_folder.h"
 
 #include <dirent.h>
 #include <fstream>
 #include <set>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -157,6 +160,24 @@ TEST_F(ScreenshotFileTest, FailureIsOneLineWithControlCharactersEscaped) {
     EXPECT_TRUE(oneLine(failure)) << failure;
     EXPECT_NE(failure.find("/no\\nsuch\\x1b[2J\\x7f folder/shot.png\""), std::string::npos)
         << failure;
+}
+
+TEST_F(ScreenshotFileTest, AFileSizeLimitFailsTheWriteAndKeepsTheOldFileWhole) {
+    const std::string shot = folder + "/shot.png";
+    writeText(shot, "an older screenshot, whole");
+    ChildOutcome written = runInChild([&shot] {
+        // SIGXFSZ is left as it is: the program itself must not die of it.
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 32;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string failure = write(shot);
+        return failure.find("\"" + shot + "\": File too large") != std::string::npos ? 0 : 1;
+    });
+    ASSERT_TRUE(written.exited) << "the write ended the process";
+    EXPECT_EQ(written.exitCode, 0) << "the failure names the file and the cause";
+    EXPECT_EQ(readFileBytes(shot), "an older screenshot, whole");
+    EXPECT_EQ(folderEntries(folder), std::set<std::string>{"shot.png"});
 }
 
 TEST_F(ScreenshotFileTest, NoFrameDrawnWritesNothing) {

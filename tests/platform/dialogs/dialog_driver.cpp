@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -20,8 +22,28 @@ char* applicationArgv[] = {applicationName, nullptr};
 // Lives until the process ends: Qt must not be torn down after main() has returned.
 QApplication* testApplication = nullptr;
 
+// How long a driver waits for the message box it expects: its procedure opens it at once.
+constexpr int messageBoxLooks = 500;
+constexpr int messageBoxLookMilliseconds = 10;
+
 QtDialog* openDialog() {
     return dynamic_cast<QtDialog*>(QApplication::activeModalWidget());
+}
+
+void driveMessageBoxWhenOpen(const std::function<void(QMessageBox&)>& drive, int looksLeft) {
+    auto* box = dynamic_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) {
+        if (looksLeft == 0) {
+            ADD_FAILURE() << "no message box opened";
+            return;
+        }
+        QTimer::singleShot(messageBoxLookMilliseconds,
+                           [drive, looksLeft] { driveMessageBoxWhenOpen(drive, looksLeft - 1); });
+        return;
+    }
+    drive(*box);
+    if (QApplication::activeModalWidget() == box && box->isVisible())
+        box->button(QMessageBox::Ok)->click();
 }
 } // namespace
 
@@ -46,6 +68,10 @@ void driveNextDialog(const std::function<void(HWND)>& drive) {
             EndDialog(dialog->handle(), dialogLeftOpen);
         }
     });
+}
+
+void driveNextMessageBox(const std::function<void(QMessageBox&)>& drive) {
+    QTimer::singleShot(0, [drive] { driveMessageBoxWhenOpen(drive, messageBoxLooks); });
 }
 
 INT_PTR runDialog(int templateId, DLGPROC procedure, const std::function<void(HWND)>& drive,

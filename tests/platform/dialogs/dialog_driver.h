@@ -12,6 +12,7 @@
 
 class QAbstractButton;
 class QLineEdit;
+class QMessageBox;
 class QSlider;
 class QWidget;
 
@@ -30,6 +31,10 @@ INT_PTR runDialog(int templateId, DLGPROC procedure, const std::function<void(HW
 // Makes drive run on the next dialog that opens, from inside its modal loop (for a dialog that
 // the driven one opens), ending it with dialogLeftOpen if drive leaves it open.
 void driveNextDialog(const std::function<void(HWND)>& drive);
+
+// Makes drive run on the next message box that opens, from inside its modal loop; the box is
+// then closed with its OK button if drive left it open. Fails the test when none opens.
+void driveNextMessageBox(const std::function<void(QMessageBox& box)>& drive);
 
 QWidget* control(HWND dialog, int id);
 QAbstractButton* button(HWND dialog, int id);

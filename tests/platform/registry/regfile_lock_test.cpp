@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Saving while another process holds the store's lock: the wait for it is bounded, a write
-// that cannot have it fails and changes nothing, a lock let go during the wait is taken, and
-// a process that set its own wait is told on stderr.
+// that cannot have it fails, changes nothing and says so on one line of stderr, and a lock let
+// go during the wait is taken.
 #include "platform/posix/posix_lock.h"
 #include "platform/registry/regfile_store.h"
 #include "platform/registry/registry.h"
 
-#include "in_child.h"
 #include "save_a.h"
+#include "support/in_child.h"
 #include "support/temp_config_home.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +88,9 @@ TEST(RegfileLock, AWriteWhileAnotherProcessHoldsTheLockFailsAndChangesNothing) {
         ChildOutcome outcome = runInChild(write);
         ASSERT_TRUE(outcome.exited) << "the write did not return";
         EXPECT_EQ(outcome.exitCode, ERROR_SHARING_VIOLATION);
-        EXPECT_EQ(outcome.errorOutput, "") << "a run that set no wait of its own is silent";
+        EXPECT_EQ(outcome.errorOutput,
+                  "quorvane: the settings could not be saved to \"" + home.storeFile() +
+                      "\": another process holds its lock \"" + home.storeFile() + ".lock\"\n");
         EXPECT_EQ(home.readStore(), oldStore);
     }
     held.release();

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "in_child.h"
+#include "support/in_child.h"
 
 #include <cerrno>
 #include <cstdio>
