@@ -6,10 +6,14 @@
 #include "platform/posix/quoted_text.h"
 #include "platform/scrnsave/setting_options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -374,11 +378,25 @@ void scrnsavePrintHelp(std::FILE* stream) {
                  "  /a [ID]          nothing to do on Linux\n"
                  "  -h               as --help\n",
                  scrnsaveUsageLine().c_str());
+    using HelpRows = std::vector<std::pair<std::string, std::string>>;
+    HelpRows optionRows;
     for (const ScrnsaveOption& option : scrnsaveOptions) {
         std::string left = std::string("--") + option.name;
         if (option.valueName != nullptr)
             left += std::string(" ") + option.valueName;
-        std::fprintf(stream, "  %-24s %s\n", left.c_str(), option.help);
+        optionRows.emplace_back(left, option.help);
     }
-    scrnsavePrintSettingOptions(stream);
+    const HelpRows settingRows = scrnsaveSettingHelpRows();
+    // One column for both tables, two spaces past the longest option.
+    std::size_t column = 0;
+    for (const HelpRows& rows : {std::cref(optionRows), std::cref(settingRows)}) {
+        for (const auto& row : rows)
+            column = std::max(column, row.first.size());
+    }
+    const int width = static_cast<int>(column);
+    for (const auto& [left, text] : optionRows)
+        std::fprintf(stream, "  %-*s  %s\n", width, left.c_str(), text.c_str());
+    std::fprintf(stream, "\nThe effect for this run only (the settings file is left as it is):\n");
+    for (const auto& [left, text] : settingRows)
+        std::fprintf(stream, "  %-*s  %s\n", width, left.c_str(), text.c_str());
 }
