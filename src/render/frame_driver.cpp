@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// One frame: clear, camera transform, the effect's drawing and then its advance, the camera
-// motion, the frame count and the swap.
+// One frame: the projection following the window's shape when it takes it, clear, camera transform,
+// the effect's drawing and then its advance, the camera motion, the frame count and the swap.
 #include "render/frame_driver.h"
 
 #include "explode/piece_list.h"
@@ -8,6 +8,7 @@
 #include "platform/wgl/wgl.h"
 #include "render/camera_motion.h"
 #include "render/camera_transform.h"
+#include "render/projection.h"
 #include "settings/settings.h"
 #include "wave/wave_heights.h"
 #include "wave/wave_mesh.h"
@@ -33,6 +34,7 @@ void drawWave() {
 } // namespace
 
 void drawFrame(HDC deviceContext) {
+    followWindowShape();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     pushCameraTransform();
     if (Settings.Mode == ExplodeMode)

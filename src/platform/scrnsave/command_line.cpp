@@ -124,6 +124,16 @@ bool applyFpsLog(ScrnsaveCommand& command, const char*, std::string&) {
     return true;
 }
 
+bool applyAspect(ScrnsaveCommand& command, const char* value, std::string& error) {
+    if (std::strcmp(value, "4:3") != 0 && std::strcmp(value, "window") != 0) {
+        error = std::string("--aspect needs 4:3 or window, not ") + posixQuoted(value);
+        return false;
+    }
+    command.run.windowAspect = std::strcmp(value, "window") == 0;
+    command.runOptionGiven = true;
+    return true;
+}
+
 // --help and --version win over the other modes, whatever their order.
 bool printsAndExits(const ScrnsaveCommand& command) {
     return command.mode == ScrnsaveMode::help || command.mode == ScrnsaveMode::version;
@@ -183,6 +193,10 @@ const ScrnsaveOption scrnsaveOptions[] = {
     {"fps", nullptr, "show the frame rate in a corner", applyFps},
     {"fps-log", nullptr, "print the frame rate to stderr once a second, for measurements",
      applyFpsLog},
+    {"aspect", "4:3|window",
+     "the picture's proportions: 4:3 stretched to the window (the default), or the window's own, "
+     "which keeps the desktop's",
+     applyAspect},
     {"configure", nullptr, "open the configuration dialog, as /c does", applyConfigure},
     {"register-xscreensaver", nullptr, "add quorvane to the programs: list of ~/.xscreensaver",
      applyRegister},

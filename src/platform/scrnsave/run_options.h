@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The options of a saver run that the command line gives: where the run draws when a host hands
-// it a window, --frames, --screenshot, the pacing and the seed. Filled once before the run and
-// only read after, by the screen-saver library and by the host.
+// it a window, --frames, --screenshot, the pacing, the seed and the projection's aspect. Filled
+// once before the run and only read after, by the screen-saver library and by the host.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +42,7 @@ struct RunOptions {
     std::vector<RunSetting> settings; // --preset and the settings' options, in their order
     bool seeded = false;              // --seed: the run's random numbers start from seed
     std::uint32_t seed = 0;
+    bool windowAspect = false; // --aspect window: the projection takes the window's shape
 };
 
 // The process's run options: the defaults until setRunOptions.
