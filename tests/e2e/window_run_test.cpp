@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Runs of the real program in a window of its own (--window, -window, or run options without a
-// mode) on a private Xvfb: an ordinary top-level window titled "Quorvane" of 1280 x 720, which
-// ends on Esc, q, the window manager's close or a signal and on no other input; and in any run
+// mode) on a private Xvfb: an ordinary top-level window titled "Quorvane" of 1280 x 720, or of
+// the size and at the place -geometry gives, which ends on Esc, q, the window manager's close or
+// a signal and on no other input; and in any run
 // that has a window (its own or a host's), frames that follow the window's new size.
 #include <gtest/gtest.h>
 
@@ -118,6 +119,45 @@ TEST_F(WindowRun, EachSpellingOpensAnOrdinaryTitledWindowOfItsOwn) {
         EXPECT_EQ(saver.exitCode(), 0) << saver.errorOutput();
         XSync(display, False);
         EXPECT_EQ(findTitledWindow(display), 0u) << "the window is gone at the end";
+    }
+}
+
+TEST_F(WindowRun, GeometrySizesAndPlacesTheWindowAsTheHacksDo) {
+    struct Placement {
+        std::vector<std::string> arguments;
+        int width, height, x, y;
+        long userHints; // the size and place a window manager is asked to keep
+    };
+    const Placement placements[] = {
+        {{"-geometry", "640x480+10+20"}, 640, 480, 10, 20, USSize | USPosition},
+        {{"--geometry", "800x600"}, 800, 600, 0, 0, USSize},
+        {{"-geometry", "300x200-10-20"},
+         300,
+         200,
+         kScreenWidth - 310,
+         kScreenHeight - 220,
+         USSize | USPosition},
+        {{"-geometry", "4000x3000+0+0"}, kScreenWidth, kScreenHeight, 0, 0, USSize | USPosition},
+        {{"-install", "-visual", "default"}, kWindowWidth, kWindowHeight, 0, 0, 0},
+    };
+    for (const Placement& placement : placements) {
+        SCOPED_TRACE(placement.arguments.back());
+        SaverProcess saver(placement.arguments, environment());
+        const Window window = waitForWindowedSaver(display, kHangLimit);
+        ASSERT_NE(window, 0u) << saver.errorOutput();
+        XWindowAttributes attributes{};
+        ASSERT_NE(XGetWindowAttributes(display, window, &attributes), 0);
+        EXPECT_EQ(attributes.width, placement.width);
+        EXPECT_EQ(attributes.height, placement.height);
+        EXPECT_EQ(attributes.x, placement.x);
+        EXPECT_EQ(attributes.y, placement.y);
+        XSizeHints hints{};
+        long supplied = 0;
+        ASSERT_NE(XGetWMNormalHints(display, window, &hints, &supplied), 0);
+        EXPECT_EQ(hints.flags & (USSize | USPosition), placement.userHints);
+        sendKey(display, window, XK_Escape);
+        ASSERT_TRUE(saver.waitForExit(kHangLimit));
+        EXPECT_EQ(saver.exitCode(), 0) << saver.errorOutput();
     }
 }
 
