@@ -12,6 +12,7 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   # A build of its own without the tests and benchmarks, which need more than running does.
   cmake --preset default -B build/run -DBUILD_TESTING=OFF >/dev/null
   cmake --build build/run --target quorvane
+  echo "Running the saver full screen: a key, a mouse button or moving the mouse ends it."
   exec build/run/src/quorvane /s
 fi
 
@@ -23,6 +24,15 @@ binary=build/default/src/quorvane
 
 out="$PWD/out"
 mkdir -p "$out"
+# The folders of this run, removed when it ends. Qt wants a private runtime folder (mode 0700, as
+# mktemp makes it) and warns when there is none, as on a machine without a desktop session.
+temporary=()
+trap 'rm -rf "${temporary[@]}"' EXIT
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR=$(mktemp -d)
+  temporary+=("$XDG_RUNTIME_DIR")
+  export XDG_RUNTIME_DIR
+fi
 XVFB_SCREEN=1920x1080x24 scripts/with-display.sh --private \
   "$binary" /s --frames 60 --screenshot "$out/quorvane.png"
 echo "No display: the saver ran in a private Xvfb; its last frame is $out/quorvane.png"
@@ -30,7 +40,7 @@ echo "No display: the saver ran in a private Xvfb; its last frame is $out/quorva
 # The wave modes, each run on a private Xvfb showing a desktop picture, with its settings in a
 # store of its own: the flat picture, then Wave1 to Wave4 after 150 frames.
 wave_home=$(mktemp -d)
-trap 'rm -rf "$wave_home"' EXIT
+temporary+=("$wave_home")
 mkdir -p "$wave_home/quorvane"
 wave_picture() { # file, then registry values as name=hex pairs
   local file=$1
@@ -56,7 +66,7 @@ echo "The wave modes: $out/wave-flat.png and $out/wave1.png to $out/wave4.png"
 # the first frame shows it, pieces in flight, and spark trails behind them; one seed for all,
 # so that the pictures are the same from one run of this script to the next.
 explode_home=$(mktemp -d)
-trap 'rm -rf "$wave_home" "$explode_home"' EXIT
+temporary+=("$explode_home")
 mkdir -p "$explode_home/quorvane"
 for shot in "wall 1 0" "flying 150 0" "trails 150 1"; do
   read -r name shot_frames trails <<<"$shot"

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// One frame: clear, camera transform, the effect's drawing and then its advance, the camera
-// motion, the frame count and the swap. A frame that has begun is finished, however the run's
-// end finds it, unless it holds many pieces: tens of thousands (each new one compiled into its
-// display list as it is first drawn) take a second on a software renderer, and a run that
-// begins to stop meanwhile breaks such a frame off; it is never shown.
+// One frame: the projection following the window's shape when it takes it, clear, camera
+// transform, the effect's drawing and then its advance, the camera motion, the frame count and
+// the swap. A frame that has begun is finished, however the run's end finds it, unless it holds
+// many pieces: tens of thousands (each new one compiled into its display list as it is first
+// drawn) take a second on a software renderer, and a run that begins to stop meanwhile breaks
+// such a frame off; it is never shown.
 #include "render/frame_driver.h"
 
 #include "common/run_state.h"
@@ -12,6 +13,7 @@
 #include "platform/wgl/wgl.h"
 #include "render/camera_motion.h"
 #include "render/camera_transform.h"
+#include "render/projection.h"
 #include "settings/settings.h"
 #include "wave/wave_heights.h"
 #include "wave/wave_mesh.h"
@@ -47,6 +49,7 @@ void drawWave() {
 } // namespace
 
 void drawFrame(HDC deviceContext) {
+    followWindowShape();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     pushCameraTransform();
     if (Settings.Mode == ExplodeMode && !drawExplode()) {

@@ -11,18 +11,12 @@
 #include "platform/gdi/gdi.h"
 #include "platform/scrnsave/scrnsave.h"
 #include "render/camera_motion.h"
+#include "render/projection.h"
 #include "wave/wave_mesh.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 namespace {
-
-// The projection keeps a 4:3 aspect whatever the screen's or window's shape.
-constexpr float ProjectionAspect = 640.0f / 480.0f;
-constexpr double FieldOfViewDegrees = 120.0;
-constexpr double NearPlane = 10.0;
-constexpr double FarPlane = 10000.0;
 
 constexpr GLfloat LightPosition[] = {0.0f, 0.0f, 1.0f, 1.0f}; // in eye coordinates
 constexpr GLfloat LightAmbient[] = {0.1f, 0.1f, 0.1f, 1.0f};
@@ -78,10 +72,7 @@ void setupScene() {
     buildPieceGrid();
     buildSparkClouds();
     setupCameraMotion();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(FieldOfViewDegrees, ProjectionAspect, NearPlane, FarPlane);
-    glMatrixMode(GL_MODELVIEW);
+    setProjection();
     glLoadIdentity();
     cameraTransform = RestingCamera;
     setFixedState();

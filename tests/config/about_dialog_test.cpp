@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The About box: how it closes, that it leaves the configuration dialog alone, that only its
 // two links are drawn blue on the face colour, that it opens with no control focused, and that
-// a click or double-click on a link starts the opener.
+// a click or double-click on a link starts the opener, which is reaped while the box is open.
 #include "config/about_addresses.h"
 #include "config/about_dialog.h"
 #include "config_dialog_fixture.h"
+#include "support/process_children.h"
 #include "support/recording_opener.h"
 
 #include <QApplication>
@@ -147,6 +148,17 @@ TEST_P(AboutBoxLink, DoubleClickStartsTheOpenerWithTheAddress) {
         click(about, IDOK);
     });
     EXPECT_EQ(opener.waitForRecord(), std::string("1\n") + GetParam().address + "\n");
+}
+
+// The opener ends at once; it is reaped while the box is still open, which stays open.
+TEST_P(AboutBoxLink, TheOpenerLeavesNoZombieWhileTheBoxIsOpen) {
+    runDialog(aboutDialogId, aboutDialogProc, [this](HWND about) {
+        click(about, GetParam().id);
+        EXPECT_EQ(opener.waitForRecord(), std::string("1\n") + GetParam().address + "\n");
+        EXPECT_TRUE(waitForNoZombieChild()) << "a zombie opener";
+        EXPECT_TRUE(dynamic_cast<QWidget*>(about)->isVisible());
+        click(about, IDOK);
+    });
 }
 
 const LinkCase linkCases[] = {{"Mail", idMailLink, aboutMailAddress},

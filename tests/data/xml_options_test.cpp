@@ -2,7 +2,8 @@
 // data/quorvane.xml against the command line: every command that XScreenSaver's settings can
 // build from the file (each option at its low, high and default values, each menu entry) is one
 // the saver accepts, and each option is one that --help lists; the effect menu offers the nine
-// presets and the stored settings, and the description reads as its peers' do.
+// presets and the stored settings, a checkbox keeps the desktop's proportions, and the
+// description reads as its peers' do.
 #include "config/builtin_presets.h"
 #include "platform/scrnsave/command_line.h"
 #include "support/file_bytes.h"
@@ -175,6 +176,20 @@ TEST(ConfigFile, TheEffectMenuOffersTheStoredSettingsFirstThenTheNinePresets) {
 TEST(ConfigFile, TrailsAreStoredOnOrOff) {
     EXPECT_EQ(menu(configText(), "trails"),
               (std::vector<std::string>{"", "--trails", "--no-trails"}));
+}
+
+TEST(ConfigFile, KeepingTheDesktopsProportionsIsACheckboxForTheWindowsAspect) {
+    bool found = false;
+    for (const Element& element : elements(configText())) {
+        if (element.name != "boolean" || element.attributes.count("id") == 0 ||
+            element.attributes.at("id") != "aspect")
+            continue;
+        found = true;
+        EXPECT_EQ(element.attributes.at("_label"), "Keep the desktop's proportions");
+        EXPECT_EQ(element.attributes.at("arg-set"), "--aspect window");
+        EXPECT_EQ(element.attributes.count("arg-unset"), 0u) << "unchecked is the default, 4:3";
+    }
+    EXPECT_TRUE(found);
 }
 
 // The settings app shows the description's first paragraph on its main page and takes the

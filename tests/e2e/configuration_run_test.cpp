@@ -205,6 +205,7 @@ TEST_F(ConfigurationRunTest, AnOkThatCannotSaveShowsWhyAndTheRunThenFails) {
 struct MissingDisplay {
     const char* name;
     std::optional<std::string> display;
+    std::optional<std::string> waylandDisplay;
     const char* message;
 };
 
@@ -217,15 +218,17 @@ class ConfigurationRunWithoutDisplay : public testing::TestWithParam<MissingDisp
 TEST_P(ConfigurationRunWithoutDisplay, SaysWhyAndFails) {
     SaverProcess run({"/c"}, {{"DISPLAY", GetParam().display},
                               {"QT_QPA_PLATFORM", std::nullopt},
-                              {"WAYLAND_DISPLAY", std::nullopt}});
+                              {"WAYLAND_DISPLAY", GetParam().waylandDisplay}});
     ASSERT_TRUE(run.waitForExit(endLimit));
     EXPECT_EQ(run.exitCode(), 1);
     EXPECT_NE(run.errorOutput().find(GetParam().message), std::string::npos) << run.errorOutput();
 }
 
 const MissingDisplay missingDisplays[] = {
-    {"Unset", std::nullopt, "DISPLAY is not set"},
-    {"Unreachable", std::string(":9999"), "cannot open display :9999"},
+    {"Unset", std::nullopt, std::nullopt, "DISPLAY is not set"},
+    {"UnsetUnderWayland", std::nullopt, std::string("wayland-0"),
+     "DISPLAY is not set: the dialog needs an X server; under Wayland, run it in XWayland"},
+    {"Unreachable", std::string(":9999"), std::nullopt, "cannot open display :9999"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Displays, ConfigurationRunWithoutDisplay,

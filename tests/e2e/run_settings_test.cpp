@@ -101,6 +101,12 @@ TEST_F(RunSettings, EachSettingsOptionActsAsTheStoredValueWould) {
          "\"enableMovement\"=dword:00000000\n\"rotX0\"=dword:00000000\n\"rotX1\"=dword:00000000\n"
          "\"rotY0\"=dword:00000168\n\"rotY1\"=dword:0000001e\n\"rotZ0\"=dword:00000000\n"
          "\"rotZ1\"=dword:00000000\n\"zoom0\"=dword:00000005\n\"zoom1\"=dword:00000000\n"},
+        // A negative number is what the store's signed 32 bits give: the picture at scale 1,
+        // turned by -10 degrees about Z and rocking about X from -30 degrees.
+        {"negative_rotation",
+         {"--zoom0", "10", "--zoom1", "0", "--rot-z0", "-10", "--rot-z1", "0", "--rot-x0", "-30"},
+         "\"zoom0\"=dword:0000000a\n\"zoom1\"=dword:00000000\n\"rotZ0\"=dword:fffffff6\n"
+         "\"rotZ1\"=dword:00000000\n\"rotX0\"=dword:ffffffe2\n"},
     };
     // What a run writes back to a store with no values: the defaults it loaded.
     config.writeStore(kStoreHeader);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Runs of the real program in a window of its own (--window, -window, or run options without a
-// mode) on a private Xvfb: an ordinary top-level window titled "Quorvane" of 1280 x 720, which
-// ends on Esc, q, the window manager's close or a signal and on no other input; and in any run
+// mode) on a private Xvfb: an ordinary top-level window titled "Quorvane" of 1280 x 720, or of
+// the size and at the place -geometry gives, which ends on Esc, q, the window manager's close or
+// a signal and on no other input; and in any run
 // that has a window (its own or a host's), frames that follow the window's new size.
 #include <gtest/gtest.h>
 
@@ -37,43 +38,6 @@ constexpr int kWindowHeight = 720;
 constexpr std::chrono::seconds kHangLimit{30};
 // Long enough for an input that ends the run to have done so.
 constexpr std::chrono::milliseconds kStillRunning{800};
-
-// The top-level window named "Quorvane", or 0 when there is none (yet).
-Window findNamedWindow(Display* display) {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
-        return 0;
-    for (unsigned int i = 0; i < count && found == 0; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-            if (std::string(name) == "Quorvane")
-                found = children[i];
-            XFree(name);
-        }
-    }
-    if (children != nullptr)
-        XFree(children);
-    return found;
-}
-
-// The saver's window once it is mapped and drawn into; 0 when it did not come within limit.
-Window waitForSaverWindow(Display* display, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const Window window = findNamedWindow(display);
-        XWindowAttributes attributes{};
-        if (window != 0 && XGetWindowAttributes(display, window, &attributes) != 0 &&
-            attributes.map_state == IsViewable &&
-            waitForDrawable(display, window, std::chrono::milliseconds(0)) != 0)
-            return window;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return 0;
-}
 
 bool hasDeleteProtocol(Display* display, Window window) {
     Atom* protocols = nullptr;
@@ -142,7 +106,7 @@ TEST_F(WindowRun, EachSpellingOpensAnOrdinaryTitledWindowOfItsOwn) {
     for (const std::vector<std::string>& arguments : spellings) {
         SCOPED_TRACE(arguments.front());
         SaverProcess saver(arguments, environment());
-        const Window window = waitForSaverWindow(display, kHangLimit);
+        const Window window = waitForWindowedSaver(display, kHangLimit);
         ASSERT_NE(window, 0u) << saver.errorOutput();
         XWindowAttributes attributes{};
         ASSERT_NE(XGetWindowAttributes(display, window, &attributes), 0);
@@ -154,7 +118,46 @@ TEST_F(WindowRun, EachSpellingOpensAnOrdinaryTitledWindowOfItsOwn) {
         ASSERT_TRUE(saver.waitForExit(kHangLimit));
         EXPECT_EQ(saver.exitCode(), 0) << saver.errorOutput();
         XSync(display, False);
-        EXPECT_EQ(findNamedWindow(display), 0u) << "the window is gone at the end";
+        EXPECT_EQ(findTitledWindow(display), 0u) << "the window is gone at the end";
+    }
+}
+
+TEST_F(WindowRun, GeometrySizesAndPlacesTheWindowAsTheHacksDo) {
+    struct Placement {
+        std::vector<std::string> arguments;
+        int width, height, x, y;
+        long userHints; // the size and place a window manager is asked to keep
+    };
+    const Placement placements[] = {
+        {{"-geometry", "640x480+10+20"}, 640, 480, 10, 20, USSize | USPosition},
+        {{"--geometry", "800x600"}, 800, 600, 0, 0, USSize},
+        {{"-geometry", "300x200-10-20"},
+         300,
+         200,
+         kScreenWidth - 310,
+         kScreenHeight - 220,
+         USSize | USPosition},
+        {{"-geometry", "4000x3000+0+0"}, kScreenWidth, kScreenHeight, 0, 0, USSize | USPosition},
+        {{"-install", "-visual", "default"}, kWindowWidth, kWindowHeight, 0, 0, 0},
+    };
+    for (const Placement& placement : placements) {
+        SCOPED_TRACE(placement.arguments.back());
+        SaverProcess saver(placement.arguments, environment());
+        const Window window = waitForWindowedSaver(display, kHangLimit);
+        ASSERT_NE(window, 0u) << saver.errorOutput();
+        XWindowAttributes attributes{};
+        ASSERT_NE(XGetWindowAttributes(display, window, &attributes), 0);
+        EXPECT_EQ(attributes.width, placement.width);
+        EXPECT_EQ(attributes.height, placement.height);
+        EXPECT_EQ(attributes.x, placement.x);
+        EXPECT_EQ(attributes.y, placement.y);
+        XSizeHints hints{};
+        long supplied = 0;
+        ASSERT_NE(XGetWMNormalHints(display, window, &hints, &supplied), 0);
+        EXPECT_EQ(hints.flags & (USSize | USPosition), placement.userHints);
+        sendKey(display, window, XK_Escape);
+        ASSERT_TRUE(saver.waitForExit(kHangLimit));
+        EXPECT_EQ(saver.exitCode(), 0) << saver.errorOutput();
     }
 }
 
@@ -173,7 +176,7 @@ TEST_F(WindowRun, EndsOnEscQCloseAndSignalsButNoOtherInput) {
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.name);
         SaverProcess saver({"--window"}, environment());
-        const Window window = waitForSaverWindow(display, kHangLimit);
+        const Window window = waitForWindowedSaver(display, kHangLimit);
         ASSERT_NE(window, 0u) << saver.errorOutput();
         sendKey(display, window, XK_a);
         sendKey(display, window, XK_space);
@@ -196,7 +199,7 @@ TEST(WindowRunSmallScreen, TheWindowTakesTheScreenWhenTheScreenIsSmaller) {
     SaverProcess saver({"--window"}, {{"DISPLAY", server.display()},
                                       {"XDG_CONFIG_HOME", config.path()},
                                       {"XSCREENSAVER_WINDOW", std::nullopt}});
-    const Window window = waitForSaverWindow(display, kHangLimit);
+    const Window window = waitForWindowedSaver(display, kHangLimit);
     ASSERT_NE(window, 0u) << saver.errorOutput();
     XWindowAttributes attributes{};
     ASSERT_NE(XGetWindowAttributes(display, window, &attributes), 0);
@@ -245,7 +248,7 @@ RgbPicture lastFrame(Display* display, const XvfbServer& server, const TempConfi
     SaverProcess saver(arguments, {{"DISPLAY", server.display()},
                                    {"XDG_CONFIG_HOME", config.path()},
                                    {"XSCREENSAVER_WINDOW", std::nullopt}});
-    const Window window = testCase.hosted ? host : waitForSaverWindow(display, kHangLimit);
+    const Window window = testCase.hosted ? host : waitForWindowedSaver(display, kHangLimit);
     const Window drawable = waitForDrawable(display, window, kHangLimit);
     EXPECT_NE(drawable, 0u) << saver.errorOutput();
     if (resize) {

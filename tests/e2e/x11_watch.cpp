@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "e2e/x11_watch.h"
 
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -72,6 +73,39 @@ Window waitForFullScreenSaver(Display* display, std::chrono::milliseconds limit)
         if (children != nullptr)
             XFree(children);
         return found;
+    });
+}
+
+Window findTitledWindow(Display* display) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+        return 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
+            if (std::strcmp(name, "Quorvane") == 0)
+                found = children[i];
+            XFree(name);
+        }
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+Window waitForWindowedSaver(Display* display, std::chrono::milliseconds limit) {
+    XSetErrorHandler(ignoreError);
+    return waitFor(limit, [&]() -> Window {
+        const Window window = findTitledWindow(display);
+        XWindowAttributes attributes{};
+        return window != 0 && viewable(display, window, &attributes) &&
+                       viewableChild(display, window) != 0
+                   ? window
+                   : 0;
     });
 }
 

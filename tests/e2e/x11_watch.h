@@ -14,5 +14,13 @@ Window waitForDrawable(Display* display, Window parent, std::chrono::millisecond
 // is on the root: the saver's own full-screen window. 0 when none came within limit.
 Window waitForFullScreenSaver(Display* display, std::chrono::milliseconds limit);
 
+// The top-level window titled "Quorvane" (a window of the saver's own), or 0 when there is none
+// (yet).
+Window findTitledWindow(Display* display);
+
+// Waits until the window titled "Quorvane" is viewable with the saver's drawable in it: a run in a
+// window of its own, drawing. 0 when it did not come within limit.
+Window waitForWindowedSaver(Display* display, std::chrono::milliseconds limit);
+
 // A window of the test's own, mapped, as a host for preview and --window-id runs.
 Window createHostWindow(Display* display, int width, int height);

@@ -13,7 +13,8 @@ RecordingOpener::RecordingOpener(const std::string& folder) : record(folder + "/
     const std::string opener = bin + "/xdg-open";
     std::ofstream script(opener);
     // The record appears whole, by a rename, so that a reader never sees half of it.
-    script << "#!/bin/sh\ncd '" << folder
+    script << "#!/bin/sh\necho " << saysWord << " on its output\necho " << saysWord
+           << " on its errors >&2\ncd '" << folder
            << "'\nprintf '%s\\n' \"$#\" \"$@\" > record.part\nmv record.part record\n";
     script.close();
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The program's entry point, the screen-saver library's WinMain: reads the command line once into
 // the run's options and starts a saver run, or hands a configuration command line to the dialog
-// program. Around a saver run the host prepares the frame record and the pacing, and writes the
-// screenshot once the run has ended.
+// program. Around a saver run the host prepares the frame record, the pacing and the projection's
+// shape, and writes the screenshot once the run has ended.
+#include "common/projection_shape.h"
 #include "host/pacing/frame_pacing.h"
 #include "host/png/screenshot_file.h"
 #include "host/run/configuration_exec.h"
@@ -45,6 +46,8 @@ RunOptions withHostPacing(RunOptions options) {
 
 int runSaver(const ScrnsaveCommand& command) {
     setRunOptions(withHostPacing(command.run));
+    projectionShape =
+        runOptions().windowAspect ? ProjectionShape::window : ProjectionShape::fixed4By3;
     runFramesReset();
     framePacingStart(runOptions().pacing);
     const int status = scrnsaveRunSaver(command);

@@ -40,7 +40,12 @@ bool displayReachable() {
     }
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || name[0] == '\0') {
-        std::fputs("quorvane: no display for the configuration dialog: DISPLAY is not set\n",
+        // Under a Wayland session without XWayland there is no DISPLAY to name.
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        std::fputs(wayland != nullptr && wayland[0] != '\0'
+                       ? "quorvane: no display for the configuration dialog: DISPLAY is not set: "
+                         "the dialog needs an X server; under Wayland, run it in XWayland\n"
+                       : "quorvane: no display for the configuration dialog: DISPLAY is not set\n",
                    stderr);
         return false;
     }

@@ -6,10 +6,15 @@
 #include "platform/posix/quoted_text.h"
 #include "platform/scrnsave/setting_options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <strings.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -120,6 +125,109 @@ bool applyFpsLog(ScrnsaveCommand& command, const char*, std::string&) {
     return true;
 }
 
+bool applyAspect(ScrnsaveCommand& command, const char* value, std::string& error) {
+    if (std::strcmp(value, "4:3") != 0 && std::strcmp(value, "window") != 0) {
+        error = std::string("--aspect needs 4:3 or window, not ") + posixQuoted(value);
+        return false;
+    }
+    command.run.windowAspect = std::strcmp(value, "window") == 0;
+    command.runOptionGiven = true;
+    return true;
+}
+
+// The X protocol's largest window side and offset.
+constexpr unsigned long kMaxGeometryValue = 32767;
+
+// Reads digits at text into value, from 0 to kMaxGeometryValue; text is moved past them.
+bool readGeometryNumber(const char*& text, int* value) {
+    if (!std::isdigit(static_cast<unsigned char>(*text)))
+        return false;
+    unsigned long number = 0;
+    while (std::isdigit(static_cast<unsigned char>(*text))) {
+        number = number * 10 + static_cast<unsigned long>(*text - '0');
+        if (number > kMaxGeometryValue)
+            return false;
+        ++text;
+    }
+    *value = static_cast<int>(number);
+    return true;
+}
+
+// An offset of an X geometry: '+' or '-', then digits; fromEnd for '-'.
+bool readGeometryOffset(const char*& text, int* offset, bool* fromEnd) {
+    if (*text != '+' && *text != '-')
+        return false;
+    *fromEnd = *text == '-';
+    ++text;
+    return readGeometryNumber(text, offset);
+}
+
+// [=]WxH[{+-}X{+-}Y], as X's geometry strings give a window's size and place.
+bool scrnsaveParseGeometry(const char* text, RunGeometry* geometry) {
+    RunGeometry parsed;
+    if (*text == '=')
+        ++text;
+    if (!readGeometryNumber(text, &parsed.width) || (*text != 'x' && *text != 'X'))
+        return false;
+    ++text;
+    if (!readGeometryNumber(text, &parsed.height) || parsed.width == 0 || parsed.height == 0)
+        return false;
+    if (*text != '\0') {
+        if (!readGeometryOffset(text, &parsed.x, &parsed.fromRight) ||
+            !readGeometryOffset(text, &parsed.y, &parsed.fromBottom) || *text != '\0')
+            return false;
+        parsed.placed = true;
+    }
+    *geometry = parsed;
+    return true;
+}
+
+bool applyGeometry(ScrnsaveCommand& command, const char* value, std::string& error) {
+    if (!scrnsaveParseGeometry(value, &command.run.geometry)) {
+        error = "--geometry needs WIDTHxHEIGHT and perhaps +X+Y (sides from 1, offsets from 0, "
+                "up to " +
+                std::to_string(kMaxGeometryValue) + "), not " + posixQuoted(value);
+        return false;
+    }
+    command.runOptionGiven = true;
+    return true;
+}
+
+// XScreenSaver's hacks make a colormap of their own for their window on -install. The drawing
+// always has one already, made for the visual of its pixel format.
+bool applyInstall(ScrnsaveCommand& command, const char*, std::string&) {
+    command.runOptionGiven = true;
+    return true;
+}
+
+// The visual names of XScreenSaver's -visual.
+constexpr const char* kVisualNames[] = {"default",    "best",        "gl",         "color",
+                                        "mono",       "monochrome",  "gray",       "grey",
+                                        "staticgray", "staticcolor", "truecolor",  "grayscale",
+                                        "greyscale",  "pseudocolor", "directcolor"};
+
+bool isVisualName(const char* value) {
+    for (const char* name : kVisualNames) {
+        if (strcasecmp(value, name) == 0)
+            return true;
+    }
+    unsigned long id = 0;
+    return scrnsaveParseWindowId(value, &id);
+}
+
+// A hack's -visual picks the visual of its window; the drawing keeps the visual of the pixel
+// format that the run chooses, as a hack that is handed a window keeps that window's.
+bool applyVisual(ScrnsaveCommand& command, const char* value, std::string& error) {
+    if (!isVisualName(value)) {
+        error = "--visual needs default, best, gl, color, mono, gray, truecolor, directcolor, "
+                "pseudocolor, staticcolor, staticgray, grayscale or a visual id, not " +
+                posixQuoted(value);
+        return false;
+    }
+    command.runOptionGiven = true;
+    return true;
+}
+
 // --help and --version win over the other modes, whatever their order.
 bool printsAndExits(const ScrnsaveCommand& command) {
     return command.mode == ScrnsaveMode::help || command.mode == ScrnsaveMode::version;
@@ -185,6 +293,21 @@ const ScrnsaveOption scrnsaveOptions[] = {
     {"fps", nullptr, "show the frame rate in a corner", applyFps},
     {"fps-log", nullptr, "print the frame rate to stderr once a second, for measurements",
      applyFpsLog},
+    {"geometry", "WxH[+X+Y]",
+     "the size (at most the screen's) and the place of a window of its own, as X geometry gives "
+     "them; -X, -Y count from the right and bottom",
+     applyGeometry},
+    {"install", nullptr,
+     "accepted as XScreenSaver's hacks take it: the drawing always has a colormap of its own",
+     applyInstall},
+    {"visual", "NAME",
+     "accepted as XScreenSaver's hacks take it (default, best, truecolor, an id, ...): the "
+     "drawing keeps the visual of the pixel format the run chooses",
+     applyVisual},
+    {"aspect", "4:3|window",
+     "the picture's proportions: 4:3 stretched to the window (the default), or the window's own, "
+     "which keeps the desktop's",
+     applyAspect},
     {"configure", nullptr, "open the configuration dialog, as /c does", applyConfigure},
     {"register-xscreensaver", nullptr, "add quorvane to the programs: list of ~/.xscreensaver",
      applyRegister},
@@ -382,11 +505,25 @@ void scrnsavePrintHelp(std::FILE* stream) {
                  "  /a [ID]          nothing to do on Linux\n"
                  "  -h               as --help\n",
                  scrnsaveUsageLine().c_str());
+    using HelpRows = std::vector<std::pair<std::string, std::string>>;
+    HelpRows optionRows;
     for (const ScrnsaveOption& option : scrnsaveOptions) {
         std::string left = std::string("--") + option.name;
         if (option.valueName != nullptr)
             left += std::string(" ") + option.valueName;
-        std::fprintf(stream, "  %-24s %s\n", left.c_str(), option.help);
+        optionRows.emplace_back(left, option.help);
     }
-    scrnsavePrintSettingOptions(stream);
+    const HelpRows settingRows = scrnsaveSettingHelpRows();
+    // One column for both tables, two spaces past the longest option.
+    std::size_t column = 0;
+    for (const HelpRows& rows : {std::cref(optionRows), std::cref(settingRows)}) {
+        for (const auto& row : rows)
+            column = std::max(column, row.first.size());
+    }
+    const int width = static_cast<int>(column);
+    for (const auto& [left, text] : optionRows)
+        std::fprintf(stream, "  %-*s  %s\n", width, left.c_str(), text.c_str());
+    std::fprintf(stream, "\nThe effect for this run only (the settings file is left as it is):\n");
+    for (const auto& [left, text] : settingRows)
+        std::fprintf(stream, "  %-*s  %s\n", width, left.c_str(), text.c_str());
 }

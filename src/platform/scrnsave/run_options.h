@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The options of a saver run that the command line gives: where the run draws when a host hands
-// it a window, --frames, --screenshot, the pacing and the seed. Filled once before the run and
-// only read after, by the screen-saver library and by the host.
+// it a window, the geometry of a window of its own, --frames, --screenshot, the pacing, the seed
+// and the projection's aspect. Filled once before the run and only read after, by the
+// screen-saver library and by the host.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,18 @@ struct RunSetting {
     std::int64_t value = 0; // the setting's whole-number value
 };
 
+// --geometry WxH[{+-}X{+-}Y]: the size and the place of a window of the run's own, as an X
+// geometry gives them; an offset after '-' counts from the screen's right or bottom edge.
+struct RunGeometry {
+    int width = 0; // 0 when no geometry was given
+    int height = 0;
+    bool placed = false; // the offsets were given
+    int x = 0;
+    int y = 0;
+    bool fromRight = false;
+    bool fromBottom = false;
+};
+
 // Largest pacing values the command line accepts.
 constexpr unsigned long runMaxDelayMicroseconds = 10000000; // 10 s
 constexpr unsigned long runMaxFramesPerSecond = 1000;
@@ -39,6 +52,8 @@ struct RunOptions {
     RunPacing pacing;                 // --delay, --max-fps, --fps, --fps-log
     bool pacingGiven = false;         // --delay or --max-fps
     bool windowed = false;            // --window, or run options without a mode
+    RunGeometry geometry;             // --geometry, of a window of the run's own
+    bool windowAspect = false;        // --aspect window: the projection takes the window's shape
     std::vector<RunSetting> settings; // --preset and the settings' options, in their order
     bool seeded = false;              // --seed: the run's random numbers start from seed
     std::uint32_t seed = 0;

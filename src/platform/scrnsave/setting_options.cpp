@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The settings' options, made from the settings list: each field's name becomes the option's
 // name (words split at capitals and underscores, lower case, joined by '-'; a flag's leading
-// "use" or "enable" dropped), its kind what the option accepts. The values accepted are those
-// the configuration dialog can give.
+// "use" or "enable" dropped), its kind what the option accepts. A float takes any whole number
+// that the store can hold for it (a signed 32-bit one), the others the values the configuration
+// dialog can give.
 #include "platform/scrnsave/setting_options.h"
 
 #include "platform/posix/quoted_text.h"
@@ -29,6 +30,7 @@ constexpr ListedSetting listedSettings[] = {QUORVANE_SETTINGS(QUORVANE_LISTED_SE
 
 constexpr long kMaxPriority = 5;
 constexpr long kMaxWholeNumber = 2147483647;
+constexpr long kMinStoredWholeNumber = -2147483647L - 1;
 constexpr long kTextureSizes[] = {128, 256, 512, 1024, 2048};
 
 struct ModeName {
@@ -38,6 +40,13 @@ struct ModeName {
 // The fourth wave formula has no name in the dialog: it is --mode 4.
 constexpr ModeName kModeNames[] = {{"explode", 0}, {"wave1", 1}, {"wave2", 2}, {"wave3", 3}};
 constexpr long kMaxMode = 4;
+
+// Other spellings of an option, by the name it stands for.
+struct OptionAlias {
+    const char* alias;
+    const char* name;
+};
+constexpr OptionAlias kAliases[] = {{"xy-gouraud", "xy-goraud"}};
 
 constexpr const char* kPresetNames[] = {"Defaults", "Explode1", "Explode2", "Explode3", "Explode4",
                                         "Wave1",    "Wave2",    "Wave3",    "Wave4"};
@@ -65,22 +74,36 @@ std::string optionName(const ListedSetting& setting) {
     return name;
 }
 
+// The alias's own name for an option spelt another way, else name itself.
+std::string canonicalName(const std::string& name) {
+    for (const OptionAlias& alias : kAliases) {
+        if (name == alias.alias)
+            return alias.name;
+    }
+    return name;
+}
+
 // The place in the settings list of the setting whose option is name; negative when none.
 int findSetting(const std::string& name) {
+    const std::string canonical = canonicalName(name);
     for (std::size_t i = 0; i < std::size(listedSettings); ++i) {
-        if (optionName(listedSettings[i]) == name)
+        if (optionName(listedSettings[i]) == canonical)
             return static_cast<int>(i);
     }
     return -1;
 }
 
-bool parseWhole(const char* text, long maximum, long* value) {
-    if (text == nullptr || !std::isdigit(static_cast<unsigned char>(*text)))
+// A whole number from minimum to maximum, in decimal; a sign only when minimum is negative.
+bool parseWhole(const char* text, long minimum, long maximum, long* value) {
+    if (text == nullptr)
+        return false;
+    const char* digits = minimum < 0 && *text == '-' ? text + 1 : text;
+    if (!std::isdigit(static_cast<unsigned char>(*digits)))
         return false;
     errno = 0;
     char* end = nullptr;
     const long parsed = std::strtol(text, &end, 10);
-    if (errno != 0 || *end != '\0' || parsed > maximum)
+    if (errno != 0 || *end != '\0' || parsed < minimum || parsed > maximum)
         return false;
     *value = parsed;
     return true;
@@ -111,12 +134,12 @@ bool readMode(const char* value, long* mode) {
             return true;
         }
     }
-    return parseWhole(value, kMaxMode, mode);
+    return parseWhole(value, 0, kMaxMode, mode);
 }
 
 bool readTextureSize(const char* value, long* size) {
     long parsed = 0;
-    if (!parseWhole(value, kMaxWholeNumber, &parsed))
+    if (!parseWhole(value, 0, kMaxWholeNumber, &parsed))
         return false;
     for (const long allowed : kTextureSizes) {
         if (parsed == allowed) {
@@ -139,6 +162,9 @@ std::string accepted(const ListedSetting& setting) {
         return "128, 256, 512, 1024 or 2048";
     if (setting.kind == OptionKind::Unsigned)
         return "a whole number from 0 to " + std::to_string(kMaxPriority);
+    if (setting.kind == OptionKind::Float)
+        return "a whole number from " + std::to_string(kMinStoredWholeNumber) + " to " +
+               std::to_string(kMaxWholeNumber);
     return "a whole number from 0 to " + std::to_string(kMaxWholeNumber);
 }
 
@@ -147,8 +173,16 @@ bool readValue(const ListedSetting& setting, const char* value, long* parsed) {
         return readMode(value, parsed);
     if (isTextureSize(setting))
         return readTextureSize(value, parsed);
-    return parseWhole(value, setting.kind == OptionKind::Unsigned ? kMaxPriority : kMaxWholeNumber,
-                      parsed);
+    switch (setting.kind) {
+    case OptionKind::Unsigned:
+        return parseWhole(value, 0, kMaxPriority, parsed);
+    case OptionKind::Float:
+        return parseWhole(value, kMinStoredWholeNumber, kMaxWholeNumber, parsed);
+    case OptionKind::Integer:
+    case OptionKind::Flag:
+        break;
+    }
+    return parseWhole(value, 0, kMaxWholeNumber, parsed);
 }
 
 bool readPreset(const char* value, RunSetting* setting, std::string* error) {
@@ -216,17 +250,22 @@ bool scrnsaveReadSettingOption(const std::string& name, const char* value, RunSe
     return true;
 }
 
-void scrnsavePrintSettingOptions(std::FILE* stream) {
-    std::fprintf(stream,
-                 "\nThe effect for this run only (the settings file is left as it is):\n"
-                 "  --preset NAME            Defaults, Explode1 to Explode4, Wave1 to Wave4\n");
+std::vector<std::pair<std::string, std::string>> scrnsaveSettingHelpRows() {
+    std::vector<std::pair<std::string, std::string>> rows = {
+        {"--preset NAME", "Defaults, Explode1 to Explode4, Wave1 to Wave4"}};
     for (const ListedSetting& setting : listedSettings) {
-        std::string left = "--" + optionName(setting);
-        if (setting.kind == OptionKind::Flag)
-            std::fprintf(stream, "  %-24s turn %s on or off\n",
-                         (left + ", --no-" + optionName(setting)).c_str(), setting.field);
-        else
-            std::fprintf(stream, "  %-24s %s: %s\n", (left + " N").c_str(), setting.field,
-                         accepted(setting).c_str());
+        const std::string name = optionName(setting);
+        if (setting.kind != OptionKind::Flag) {
+            rows.emplace_back("--" + name + " N",
+                              std::string(setting.field) + ": " + accepted(setting));
+            continue;
+        }
+        std::string text = std::string("turn ") + setting.field + " on or off";
+        for (const OptionAlias& alias : kAliases) {
+            if (name == alias.name)
+                text += std::string(" (also --") + alias.alias + ", --no-" + alias.alias + ")";
+        }
+        rows.emplace_back("--" + name + ", --no-" + name, text);
     }
+    return rows;
 }

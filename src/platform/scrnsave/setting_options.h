@@ -7,8 +7,9 @@
 
 #include "platform/scrnsave/run_options.h"
 
-#include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 // How many values the option name (without its dashes) takes: 1, or 0 for a flag's option;
 // -1 when name is none of these options.
@@ -19,5 +20,5 @@ int scrnsaveSettingOptionValues(const std::string& name);
 bool scrnsaveReadSettingOption(const std::string& name, const char* value, RunSetting* setting,
                                std::string* error);
 
-// One line per option for --help.
-void scrnsavePrintSettingOptions(std::FILE* stream);
+// One row per option for --help: the option as it is typed, and what it sets.
+std::vector<std::pair<std::string, std::string>> scrnsaveSettingHelpRows();

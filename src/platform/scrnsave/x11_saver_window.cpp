@@ -2,7 +2,8 @@
 // Implements the saver's X windows. The full-screen window is override-redirect (no window
 // manager is needed or asked), covers the whole X screen (all monitors), is black and hides the
 // pointer. The --window window is an ordinary top-level window titled "Quorvane" that the window
-// manager places, decorates and may resize and close. A hosted window belongs to its host: the
+// manager decorates and may resize and close, of the size and at the place --geometry gives, else
+// of 1280 x 720 where the window manager puts it. A hosted window belongs to its host: the
 // saver only listens for its destruction and its size.
 // The real root window is never drawn into: its background is the user's wallpaper.
 #include "platform/scrnsave/x11_saver_window.h"
@@ -113,15 +114,33 @@ void x11CreateFullScreen(Display* display, X11SaverWindow* saver) {
     saver->hosted = false;
 }
 
-void x11CreateWindowed(Display* display, X11SaverWindow* saver) {
+// The window manager's gravity for a window placed from the given edges, as XWMGeometry gives it.
+int x11PlacedGravity(const RunGeometry& geometry) {
+    if (geometry.fromRight)
+        return geometry.fromBottom ? SouthEastGravity : NorthEastGravity;
+    return geometry.fromBottom ? SouthWestGravity : NorthWestGravity;
+}
+
+// The size given (--geometry) or 1280 x 720, at most the screen's; at the place given, counted
+// from the edges it names, else at the top left for the window manager to place.
+void x11CreateWindowed(Display* display, const RunGeometry& geometry, X11SaverWindow* saver) {
     const int screen = DefaultScreen(display);
-    saver->width = std::min(kWindowedWidth, DisplayWidth(display, screen));
-    saver->height = std::min(kWindowedHeight, DisplayHeight(display, screen));
+    const int screenWidth = DisplayWidth(display, screen);
+    const int screenHeight = DisplayHeight(display, screen);
+    const bool sized = geometry.width > 0;
+    saver->width = std::min(sized ? geometry.width : kWindowedWidth, screenWidth);
+    saver->height = std::min(sized ? geometry.height : kWindowedHeight, screenHeight);
+    int x = 0;
+    int y = 0;
+    if (geometry.placed) {
+        x = geometry.fromRight ? screenWidth - saver->width - geometry.x : geometry.x;
+        y = geometry.fromBottom ? screenHeight - saver->height - geometry.y : geometry.y;
+    }
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(display, screen);
     attributes.event_mask = KeyPressMask | StructureNotifyMask;
     saver->window = XCreateWindow(
-        display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(saver->width),
+        display, RootWindow(display, screen), x, y, static_cast<unsigned>(saver->width),
         static_cast<unsigned>(saver->height), 0, CopyFromParent, InputOutput, CopyFromParent,
         CWBackPixel | CWEventMask, &attributes);
     XStoreName(display, saver->window, kTitle);
@@ -131,10 +150,17 @@ void x11CreateWindowed(Display* display, X11SaverWindow* saver) {
     classHint.res_name = name.data();
     classHint.res_class = className.data();
     XSetClassHint(display, saver->window, &classHint);
+    // A size or place the user gave is one the window manager should keep.
     XSizeHints sizeHints{};
-    sizeHints.flags = PSize;
+    sizeHints.flags = sized ? USSize : PSize;
     sizeHints.width = saver->width;
     sizeHints.height = saver->height;
+    if (geometry.placed) {
+        sizeHints.flags |= USPosition | PWinGravity;
+        sizeHints.x = x;
+        sizeHints.y = y;
+        sizeHints.win_gravity = x11PlacedGravity(geometry);
+    }
     XSetWMNormalHints(display, saver->window, &sizeHints);
     saver->deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(display, saver->window, &saver->deleteWindow, 1);
@@ -151,7 +177,7 @@ bool x11OpenSaverWindow(Display* display, const ScrnsaveCommand& command, X11Sav
         return false;
     if (host == 0) {
         if (command.run.windowed)
-            x11CreateWindowed(display, saver);
+            x11CreateWindowed(display, command.run.geometry, saver);
         else
             x11CreateFullScreen(display, saver);
         return true;

@@ -15,6 +15,7 @@ constexpr std::intptr_t SE_ERR_NOASSOC = 31;      // the verb or the arguments a
 constexpr std::intptr_t shellExecuteStarted = 42; // any value above the limit means success
 
 // Starts the opener with file as its one argument and returns at once, without a shell in
-// between; the result is a number cast to HINSTANCE, as on Win32.
+// between and with its output and errors going to /dev/null; the result is a number cast to
+// HINSTANCE, as on Win32.
 HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                         int showCommand);

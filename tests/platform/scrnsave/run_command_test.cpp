@@ -110,14 +110,26 @@ const SettingCase kSettingCases[] = {
     {"linear", {"--linear"}, "useLinear", 1},
     {"movement_off", {"--no-movement"}, "enableMovement", 0},
     {"smooth", {"--no-xy-goraud"}, "xyGoraud", 0},
+    {"gouraud", {"--xy-gouraud"}, "xyGoraud", 1},
+    {"no_gouraud", {"--no-xy-gouraud"}, "xyGoraud", 0},
     {"texture", {"--screen-texture-height", "2048"}, "screenTextureHeight", 2048},
     {"rotation", {"--rot-z1", "100"}, "rotZ1", 100},
     {"zoom", {"--zoom0", "13"}, "zoom0", 13},
+    // A float takes every whole number the store holds for it, as a signed 32-bit number.
+    {"negative_rotation", {"--rot-x0", "-10"}, "rotX0", -10},
+    {"negative_equals", {"--xy-amplitude=-1"}, "xyAmplitude", -1},
+    {"lowest_stored", {"--zoom1", "-2147483648"}, "zoom1", -2147483648LL},
     {"mode_beyond", {"--mode", "5"}, nullptr, 0},
     {"mode_unknown", {"--mode", "wave4"}, nullptr, 0},
     {"priority_beyond", {"--priority", "6"}, nullptr, 0},
     {"fraction", {"--x-div", "1.5"}, nullptr, 0},
-    {"negative", {"--rot-x0", "-10"}, nullptr, 0},
+    {"below_lowest_stored", {"--rot-x0", "-2147483649"}, nullptr, 0},
+    {"sign_alone", {"--rot-y1", "-"}, nullptr, 0},
+    {"plus_sign", {"--rot-y1", "+5"}, nullptr, 0},
+    {"negative_children", {"--gen-children", "-1"}, nullptr, 0},
+    {"negative_priority", {"--priority", "-1"}, nullptr, 0},
+    {"negative_texture", {"--screen-texture-width", "-128"}, nullptr, 0},
+    {"negative_mode", {"--mode", "-1"}, nullptr, 0},
     {"too_big", {"--zoom1", "2147483648"}, nullptr, 0},
     {"missing", {"--x-div"}, nullptr, 0},
     {"flag_with_value", {"--trails=0"}, nullptr, 0},
@@ -209,6 +221,32 @@ TEST(SettingOptionHelp, EverySettingHasAnOption) {
         ASSERT_EQ(parse.command.run.settings.size(), 1u);
         EXPECT_EQ(parse.command.run.settings.front().index, i) << option;
     }
+}
+
+// Each option's text starts in one column, at least two spaces after the longest option.
+TEST(SettingOptionHelp, EveryOptionsTextStartsInOneColumn) {
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* stream = open_memstream(&text, &size);
+    ASSERT_NE(stream, nullptr);
+    scrnsavePrintHelp(stream);
+    std::fclose(stream);
+    std::istringstream lines(std::string(text, size));
+    std::free(text);
+    std::size_t column = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  --", 0) != 0)
+            continue;
+        SCOPED_TRACE(line);
+        const std::size_t gap = line.find("  ", 2);
+        ASSERT_NE(gap, std::string::npos) << "no gap before the text";
+        const std::size_t start = line.find_first_not_of(' ', gap);
+        ASSERT_NE(start, std::string::npos);
+        if (column == 0)
+            column = start;
+        EXPECT_EQ(start, column);
+    }
+    EXPECT_NE(column, 0u) << "no option rows";
 }
 
 } // namespace

@@ -1,18 +1,25 @@
 // SPDX-License-Identifier: MIT
-// ShellExecuteA: the opener gets the address as its one argument, never through a shell; a
-// missing opener or an unsupported call is an error result and nothing else.
+// ShellExecuteA: the opener gets the address as its one argument, never through a shell, says
+// nothing on the caller's terminal and is reaped as soon as it ends; a missing opener or an
+// unsupported call is an error result and nothing else.
 #include "platform/shell/shellapi.h"
+#include "support/file_bytes.h"
+#include "support/process_children.h"
 #include "support/recording_opener.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 std::intptr_t resultOf(HINSTANCE result) {
@@ -46,6 +53,54 @@ TEST_F(ShellExecuteTest, AddressIsTheOpenersOneArgumentUnreadByAShell) {
     for (const char* name : {"pwned", "pwned2", "pwned3"}) {
         EXPECT_FALSE(std::filesystem::exists(folder_ + "/" + name)) << name;
     }
+}
+
+// The test's own output and errors go to a file while the opener runs, as a terminal would
+// show them.
+class CapturedOutput {
+  public:
+    explicit CapturedOutput(const std::string& path)
+        : file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)), savedOutput(dup(1)),
+          savedErrors(dup(2)) {
+        std::fflush(nullptr);
+        dup2(file, 1);
+        dup2(file, 2);
+    }
+    ~CapturedOutput() {
+        std::fflush(nullptr);
+        dup2(savedOutput, 1);
+        dup2(savedErrors, 2);
+        close(savedOutput);
+        close(savedErrors);
+        close(file);
+    }
+    CapturedOutput(const CapturedOutput&) = delete;
+    CapturedOutput& operator=(const CapturedOutput&) = delete;
+
+  private:
+    int file;
+    int savedOutput;
+    int savedErrors;
+};
+
+TEST_F(ShellExecuteTest, TheOpenerSaysNothingOnTheTerminalAndIsReapedAsItEnds) {
+    installRecordingOpener();
+    const std::string terminal = folder_ + "/terminal";
+    std::intptr_t result = 0;
+    std::string recorded;
+    bool reaped = false;
+    {
+        const CapturedOutput captured(terminal);
+        result = resultOf(
+            ShellExecuteA(nullptr, "open", "file:///tmp", nullptr, nullptr, SW_SHOWNORMAL));
+        recorded = record();
+        reaped = waitForNoZombieChild();
+    }
+    EXPECT_GT(result, shellExecuteErrorLimit);
+    EXPECT_EQ(recorded, "1\nfile:///tmp\n");
+    EXPECT_TRUE(reaped) << "a zombie opener";
+    EXPECT_EQ(readFileBytes(terminal).find(RecordingOpener::saysWord), std::string::npos)
+        << readFileBytes(terminal);
 }
 
 TEST_F(ShellExecuteTest, MissingOpenerIsAnErrorAtOnce) {

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+// The children of the test's own process as the kernel lists them in /proc: which of them have
+// ended without being reaped (zombies), for tests of programs that start others.
+#pragma once
+
+#include <chrono>
+#include <sys/types.h>
+#include <vector>
+
+// This process's children that have ended and not been waited for.
+std::vector<pid_t> zombieChildren();
+
+// Waits up to limit until this process has no zombie child; true when it has none.
+bool waitForNoZombieChild(std::chrono::milliseconds limit = std::chrono::seconds(10));
