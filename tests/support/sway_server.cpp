@@ -98,7 +98,9 @@ void SwayServer::start(int width, int height) {
     const std::string configPath = folder + "/config";
     {
         std::ofstream config(configPath);
+        // Windows without borders or title bars fill their outputs from the corner.
         config << "xwayland disable\n"
+               << "default_border none\n"
                << "output HEADLESS-1 mode " << width << "x" << height << " position 0 0\n";
     }
     chmod(configPath.c_str(), 0644);
