@@ -3,6 +3,7 @@
 // the pixels, the size and the name of each output, and a turned output the way it shows.
 #include "host/desktop/wayland_screencopy.h"
 
+#include "support/ext_capture_compositor.h"
 #include "support/root_picture.h"
 #include "support/sway_desktop.h"
 #include "support/sway_server.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <wayland-client-protocol.h>
 #include <wayland-client.h>
 
 namespace {
@@ -20,10 +22,10 @@ namespace {
 constexpr auto copyLimit = std::chrono::seconds(5);
 
 // The outputs' copies through a connection of the test's own.
-std::vector<WaylandOutputCopy> copyOutputs(const SwayServer& server) {
-    wl_display* display = wl_display_connect(server.waylandSocket().c_str());
+std::vector<WaylandOutputCopy> copyOutputs(const std::string& socket) {
+    wl_display* display = wl_display_connect(socket.c_str());
     if (display == nullptr) {
-        ADD_FAILURE() << "cannot connect to " << server.waylandSocket();
+        ADD_FAILURE() << "cannot connect to " << socket;
         return {};
     }
     std::vector<WaylandOutputCopy> copies = waylandCopyOutputs(display, copyLimit);
@@ -66,7 +68,7 @@ TEST(WaylandScreencopy, CopiesTheOutputAsItShowsTheDesktop) {
     SwayServer server(1024, 768);
     ASSERT_TRUE(server.started()) << server.failure();
     ASSERT_TRUE(showSwayQuadrantPicture(server, "HEADLESS-1", 1024, 768));
-    const std::vector<WaylandOutputCopy> copies = copyOutputs(server);
+    const std::vector<WaylandOutputCopy> copies = copyOutputs(server.waylandSocket());
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0].name, "HEADLESS-1");
     // sway 1.7 offers wlroots' screencopy only.
@@ -82,7 +84,7 @@ TEST(WaylandScreencopy, CopiesEachOutputItsOwnPicture) {
     const auto secondPicture = [](int x, int y) { return bands(x, y, 640); };
     ASSERT_TRUE(showSwayQuadrantPicture(server, "HEADLESS-1", 1024, 768));
     ASSERT_TRUE(showSwayPicture(server, second, 640, 480, secondPicture));
-    const std::vector<WaylandOutputCopy> copies = copyOutputs(server);
+    const std::vector<WaylandOutputCopy> copies = copyOutputs(server.waylandSocket());
     ASSERT_EQ(copies.size(), 2u);
     for (const WaylandOutputCopy& copy : copies) {
         SCOPED_TRACE(copy.name);
@@ -110,9 +112,40 @@ TEST(WaylandScreencopy, CopiesATurnedOutputTheWayItShows) {
         const int width = quarterTurn ? 768 : 1024;
         const int height = quarterTurn ? 1024 : 768;
         ASSERT_TRUE(showSwayQuadrantPicture(server, "HEADLESS-1", width, height));
-        const std::vector<WaylandOutputCopy> copies = copyOutputs(server);
+        const std::vector<WaylandOutputCopy> copies = copyOutputs(server.waylandSocket());
         ASSERT_EQ(copies.size(), 1u);
         EXPECT_TRUE(pictureShows(copies[0].picture, width, height, quadrants(width, height)));
+    }
+}
+
+// A compositor that offers ext-image-copy-capture (sway 1.7 does not): the copy goes through its
+// capture session, in the one format it offers, under the transform its frame reports.
+TEST(WaylandImageCopyCapture, CopiesInTheFormatOfferedUnderTheFrameTransform) {
+    constexpr int width = 64;
+    constexpr int height = 48;
+    const struct {
+        const char* name;
+        std::uint32_t format;
+        std::uint32_t transform;
+        std::function<Rgb(int x, int y)> shown;
+    } cases[] = {
+        {"XRGB8888 upright", WL_SHM_FORMAT_XRGB8888, WL_OUTPUT_TRANSFORM_NORMAL,
+         quadrants(width, height)},
+        {"XBGR2101010 turned half round", WL_SHM_FORMAT_XBGR2101010, WL_OUTPUT_TRANSFORM_180,
+         [](int x, int y) {
+             return quadrantPicture(width - 1 - x, height - 1 - y, width, height);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExtCaptureCompositor compositor(
+            {width, height, c.format, c.transform, quadrants(width, height)});
+        ASSERT_TRUE(compositor.started());
+        const std::vector<WaylandOutputCopy> copies = copyOutputs(compositor.socket());
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(copies[0].name, "STAND-IN-1");
+        EXPECT_EQ(copies[0].protocol, WaylandCopyProtocol::imageCopyCapture);
+        EXPECT_TRUE(pictureShows(copies[0].picture, width, height, c.shown));
     }
 }
 
