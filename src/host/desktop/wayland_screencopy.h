@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The desktop as a Wayland compositor shows it: each output copied once into a shared-memory
-// buffer, through ext-image-copy-capture-v1 where the compositor offers it, else through
-// wlroots' zwlr_screencopy_manager_v1, without the cursor, as a picture the way the output shows
-// it. Nothing else of the display is touched: the caller's connection keeps its own globals.
+// buffer, through ext-image-copy-capture-v1 where the compositor offers it, else (or when that
+// copy fails) through wlroots' zwlr_screencopy_manager_v1, without the cursor, as a picture the
+// way the output shows it. Nothing else of the display is touched: the caller's connection keeps
+// its own globals.
 #pragma once
 
 #include "host/desktop/picture.h"
