@@ -11,6 +11,7 @@ run_packages=(
   cmake ninja-build g++ pkg-config
   libx11-dev libxext-dev libgl1-mesa-dev libglu1-mesa-dev libegl-dev
   qt6-base-dev libpng-dev libjpeg-dev
+  libwayland-dev wayland-protocols libxkbcommon-dev
   # running: Mesa's software renderer (GLX and EGL) where there is no other, the display check,
   # the opener
   libgl1-mesa-dri libegl-mesa0 x11-utils xdg-utils
@@ -24,6 +25,8 @@ test_packages=(
   mandoc
   # the XScreenSaver daemon that one end-to-end test runs the saver under
   xscreensaver
+  # a Wayland compositor without a display, its background, screen copy, keys and idle timer
+  sway swaybg grim wtype swayidle dbus
 )
 package_packages=(dpkg-dev lintian)
 

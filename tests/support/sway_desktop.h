@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// The desktop of a test's sway: a known picture put up as an output's background (swaybg, from
+// a PNG the test writes) and the output read back as grim copies it.
+#pragma once
+
+#include "host/desktop/picture.h"
+#include "support/root_picture.h"
+#include "support/sway_server.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+// Shows colourAt(x, y) for every pixel of the width x height output as its background, and
+// waits until the output shows it; says why when it cannot.
+::testing::AssertionResult showSwayPicture(const SwayServer& server, const std::string& output,
+                                           int width, int height,
+                                           const std::function<Rgb(int x, int y)>& colourAt);
+
+// quadrantPicture as the output's background.
+::testing::AssertionResult
+showSwayQuadrantPicture(const SwayServer& server, const std::string& output, int width, int height);
+
+// The output's pixels as grim reads them; false when it cannot.
+bool grabSwayOutput(const SwayServer& server, const std::string& output, RgbPicture& picture);
