@@ -40,9 +40,11 @@ TemporaryFile::~TemporaryFile() {
 }
 
 SaverProcess::SaverProcess(const std::vector<std::string>& arguments,
-                           const std::map<std::string, std::optional<std::string>>& environment)
+                           const std::map<std::string, std::optional<std::string>>& environment,
+                           const std::vector<std::string>& launcher)
     : outputPath(freshPath(".out")), errorPath(freshPath(".err")) {
-    std::vector<std::string> argumentText = {QUORVANE_BINARY};
+    std::vector<std::string> argumentText = launcher;
+    argumentText.push_back(QUORVANE_BINARY);
     argumentText.insert(argumentText.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& argument : argumentText)
@@ -72,7 +74,7 @@ SaverProcess::SaverProcess(const std::vector<std::string>& arguments,
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t child = -1;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0)
+    if (posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0)
         processId = child;
     posix_spawn_file_actions_destroy(&actions);
 }

@@ -12,10 +12,12 @@
 
 class SaverProcess {
   public:
-    // Starts QUORVANE_BINARY with arguments. Each entry of environment sets a variable, or
-    // removes it when its value is nullopt; the rest of the test's environment is inherited.
+    // Starts QUORVANE_BINARY with arguments, through the launcher's command when one is given
+    // (such as setpriv and its options). Each entry of environment sets a variable, or removes
+    // it when its value is nullopt; the rest of the test's environment is inherited.
     SaverProcess(const std::vector<std::string>& arguments,
-                 const std::map<std::string, std::optional<std::string>>& environment = {});
+                 const std::map<std::string, std::optional<std::string>>& environment = {},
+                 const std::vector<std::string>& launcher = {});
     // Kills the process when it is still running.
     ~SaverProcess();
 

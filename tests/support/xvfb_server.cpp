@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
+#include <vector>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-XvfbServer::XvfbServer(int width, int height) {
+XvfbServer::XvfbServer(int width, int height) : XvfbServer(width, height, 24, {}) {}
+
+XvfbServer::XvfbServer(int width, int height, int depth, const std::vector<std::string>& arguments) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return;
@@ -24,11 +27,18 @@ XvfbServer::XvfbServer(int width, int height) {
         dup2(devNull, STDIN_FILENO);
         dup2(devNull, STDOUT_FILENO);
         dup2(devNull, STDERR_FILENO);
-        std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" +
+                             std::to_string(depth);
         std::string displayFd = std::to_string(pipeEnds[1]);
         // -noreset keeps the root window's picture when the last client disconnects.
-        execlp("Xvfb", "Xvfb", "-displayfd", displayFd.c_str(), "-screen", "0", screen.c_str(),
-               "-noreset", "-nolisten", "tcp", static_cast<char*>(nullptr));
+        std::vector<std::string> words = {"Xvfb", "-displayfd", displayFd, "-screen", "0",
+                                          screen,  "-noreset",   "-nolisten", "tcp"};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        execvp("Xvfb", argv.data());
         _exit(127);
     }
     close(pipeEnds[1]);

@@ -5,12 +5,16 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 class XvfbServer {
   public:
     // Starts Xvfb on a free display number with one screen of width x height at depth 24 and
     // waits until it accepts connections. started() tells whether it came up.
     XvfbServer(int width, int height);
+    // The same with a screen of that depth and more of Xvfb's arguments (such as "-extension",
+    // "GLX" for a server without GLX).
+    XvfbServer(int width, int height, int depth, const std::vector<std::string>& arguments);
     ~XvfbServer();
 
     XvfbServer(const XvfbServer&) = delete;

@@ -2,14 +2,20 @@
 // The host's side of the stand-ins' hooks: the run's window for the desktop picture
 // (platform/scrnsave/run_hooks.h, platform/gdi/desktop_source.h), and at each swap the frame
 // rate, the frame record of --frames and --screenshot, the pacing and the return of freed memory
-// (platform/wgl/swap_hooks.h).
+// (platform/wgl/swap_hooks.h); a drawing thread that could not be started
+// (platform/threads/thread_hooks.h).
 #include "host/desktop/desktop_picture.h"
 #include "host/pacing/frame_pacing.h"
 #include "host/run/freed_memory.h"
 #include "host/run/run_frames.h"
 #include "platform/gdi/desktop_source.h"
 #include "platform/scrnsave/run_hooks.h"
+#include "platform/scrnsave/run_options.h"
+#include "platform/scrnsave/wake_pipe.h"
+#include "platform/threads/thread_hooks.h"
 #include "platform/wgl/swap_hooks.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -43,4 +49,19 @@ void hostBeforeSwap(int width, int height) {
 void hostAfterSwap() {
     framePacingAfterSwap();
     freedMemoryAfterSwap();
+}
+
+void hostFrameNotShown() {
+    runFramesCountUnshown();
+}
+
+// A run without its drawing thread shows its black window until input, as any run without a
+// context; with a frame limit no frame will ever come, so the run ends at once.
+void hostThreadNotStarted(const char* reason) {
+    std::fprintf(stderr,
+                 "quorvane: the drawing thread could not be started (%s); the run shows a black "
+                 "window\n",
+                 reason);
+    if (runOptions().frameLimit != 0)
+        scrnsaveEndRun();
 }

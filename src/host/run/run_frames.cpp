@@ -22,6 +22,20 @@ void keepBackBuffer(int width, int height) {
     runFrames.frameHeight = height;
 }
 
+unsigned long framesCounted() {
+    return runFrames.framesShown + runFrames.framesNotShown;
+}
+
+bool limitReached() {
+    const unsigned long limit = runOptions().frameLimit;
+    return limit != 0 && framesCounted() >= limit;
+}
+
+void endAtTheLimit() {
+    if (framesCounted() == runOptions().frameLimit)
+        scrnsaveEndRun();
+}
+
 } // namespace
 
 void runFramesReset() {
@@ -29,12 +43,17 @@ void runFramesReset() {
 }
 
 void runFramesRecord(int width, int height) {
-    const RunOptions& options = runOptions();
-    if (options.frameLimit != 0 && runFrames.framesShown >= options.frameLimit)
+    if (limitReached())
         return;
-    if (!options.screenshotPath.empty())
+    if (!runOptions().screenshotPath.empty())
         keepBackBuffer(width, height);
     runFrames.framesShown = runFrames.framesShown + 1;
-    if (runFrames.framesShown == options.frameLimit)
-        scrnsaveEndRun();
+    endAtTheLimit();
+}
+
+void runFramesCountUnshown() {
+    if (limitReached())
+        return;
+    runFrames.framesNotShown = runFrames.framesNotShown + 1;
+    endAtTheLimit();
 }

@@ -10,6 +10,7 @@
 struct RunFrames {
     // Written by the drawing thread; read once it has ended.
     unsigned long framesShown = 0;
+    unsigned long framesNotShown = 0; // drawn without a context to show them
     int frameWidth = 0;
     int frameHeight = 0;
     std::vector<std::uint8_t> lastFrame; // RGBA rows from the bottom, as OpenGL reads them
@@ -24,3 +25,8 @@ void runFramesReset();
 // copy while it is still in the back buffer. With a frame limit (runOptions().frameLimit) only
 // the frames up to the limit count, and the one that reaches it ends the run.
 void runFramesRecord(int width, int height);
+
+// For a frame that the window could not show (it has no context to draw with): counts it
+// towards the frame limit as runFramesRecord does, with nothing to copy, so that the limit still
+// ends the run.
+void runFramesCountUnshown();

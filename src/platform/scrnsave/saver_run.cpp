@@ -13,6 +13,7 @@
 #include "platform/scrnsave/wake_pipe.h"
 #include "platform/scrnsave/window_system.h"
 #include "platform/wgl/gl_context_kind.h"
+#include "platform/wgl/wgl_failure.h"
 
 #include <csignal>
 #include <cstdio>
@@ -48,6 +49,7 @@ int scrnsaveRunSaver(const ScrnsaveCommand& command) {
     if (!glContextKindFromEnvironment(&contextKind, &error))
         return scrnsaveFail(error);
     glSetContextKind(contextKind);
+    wglResetFailure();
     // From here on a signal is kept until the event loop reads it, however early it comes.
     if (!scrnsaveOpenWakePipe())
         return scrnsaveFail("cannot create the pipe that ends a run");

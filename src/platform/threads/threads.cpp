@@ -6,6 +6,8 @@
 // is never used, since an unpaced render loop under SCHED_FIFO can freeze a desktop.
 #include "platform/threads/threads.h"
 
+#include "platform/threads/thread_hooks.h"
+
 #include <algorithm>
 #include <cassert>
 #include <chrono>
@@ -64,8 +66,9 @@ HANDLE CreateThread(void* attributes, std::size_t stackSize, LPTHREAD_START_ROUT
     auto* handle = new PlatformThread;
     try {
         handle->thread = std::thread(threadRun, handle, start, parameter);
-    } catch (const std::system_error&) {
+    } catch (const std::system_error& refused) {
         delete handle;
+        hostThreadNotStarted(refused.code().message().c_str());
         return nullptr;
     }
     std::unique_lock<std::mutex> lock(handle->mutex);

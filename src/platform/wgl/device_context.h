@@ -44,6 +44,9 @@ class GlContextBackend {
     // Whether the drawable still exists: a host may destroy its window at any time.
     virtual bool drawableAlive() = 0;
     virtual bool resizeDrawable(int width, int height) = 0;
+    // Whether the window system itself went away (the X server ended): what fails after that
+    // is part of the run's end, not a failure to tell.
+    virtual bool windowSystemGone() const = 0;
 };
 
 struct PlatformDeviceContext {

@@ -123,6 +123,7 @@ class EglContextBackend final : public GlContextBackend {
     }
     bool drawableAlive() override { return native->alive(); }
     bool resizeDrawable(int width, int height) override { return native->resize(width, height); }
+    bool windowSystemGone() const override { return native->gone(); }
 
   private:
     EGLint attribute(EGLConfig config, EGLint name) const {

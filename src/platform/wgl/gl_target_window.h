@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 struct GlTargetWindow : PlatformWindow {
     GlTargetWindow() = default;
@@ -17,8 +18,10 @@ struct GlTargetWindow : PlatformWindow {
     GlTargetWindow& operator=(const GlTargetWindow&) = delete;
 
     // A device context of the drawing thread's own for this window, with the formats of the
-    // run's GL context back end described; nullptr when the window or its display is gone.
-    virtual PlatformDeviceContext* openDeviceContext() = 0;
+    // run's GL context back end described; nullptr when it cannot be had, with failure saying
+    // why when its display or the GL back end is the cause (and left empty when the window is
+    // gone, which ends the run by itself).
+    virtual PlatformDeviceContext* openDeviceContext(std::string* failure) = 0;
     // The window's size now; false when it cannot be read.
     virtual bool measure(int* width, int* height) const = 0;
 

@@ -153,6 +153,7 @@ class GlxContextBackend final : public GlContextBackend {
     }
     bool drawableAlive() override { return x11.alive(); }
     bool resizeDrawable(int width, int height) override { return x11.resize(width, height); }
+    bool windowSystemGone() const override { return x11.serverGone(); }
 
   private:
     int attribute(GLXFBConfig config, int name) const {

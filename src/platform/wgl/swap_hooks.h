@@ -8,3 +8,7 @@ void hostBeforeSwap(int width, int height);
 
 // On the drawing thread, just after the frame has been shown.
 void hostAfterSwap();
+
+// On the drawing thread, for a frame that could not be shown: the window has no device context,
+// pixel format or current rendering context. It still counts towards the frame limit.
+void hostFrameNotShown();

@@ -5,6 +5,7 @@
 #include "platform/wgl/device_context.h"
 #include "platform/wgl/swap_hooks.h"
 #include "platform/wgl/wgl.h"
+#include "platform/wgl/wgl_failure.h"
 
 #include <GL/gl.h>
 
@@ -62,7 +63,10 @@ void wglFollowResize(PlatformDeviceContext* deviceContext) {
 HGLRC wglCreateContext(HDC deviceContext) {
     if (deviceContext == nullptr || deviceContext->formatIndex == 0)
         return nullptr;
-    return deviceContext->backend->createContext(deviceContext);
+    HGLRC context = deviceContext->backend->createContext(deviceContext);
+    if (context == nullptr && !deviceContext->backend->windowSystemGone())
+        wglTellFailure("no OpenGL rendering context could be made for the window");
+    return context;
 }
 
 BOOL wglMakeCurrent(HDC deviceContext, HGLRC context) {
@@ -76,8 +80,12 @@ BOOL wglMakeCurrent(HDC deviceContext, HGLRC context) {
     if (deviceContext == nullptr || context->deviceContext != deviceContext ||
         deviceContext->drawableLost || !deviceContext->backend->drawableAlive())
         return FALSE;
-    if (!deviceContext->backend->makeCurrent(context))
+    if (!deviceContext->backend->makeCurrent(context)) {
+        // A window that went meanwhile ends the run by itself.
+        if (deviceContext->backend->drawableAlive())
+            wglTellFailure("the OpenGL rendering context could not be made current");
         return FALSE;
+    }
     currentContext = context;
     return TRUE;
 }
@@ -96,9 +104,14 @@ HGLRC wglGetCurrentContext() {
 }
 
 BOOL wglSwapLayerBuffers(HDC deviceContext, UINT planes) {
-    if (deviceContext == nullptr || (planes & WGL_SWAP_MAIN_PLANE) == 0 ||
-        deviceContext->formatIndex == 0 || deviceContext->drawableLost)
+    if ((planes & WGL_SWAP_MAIN_PLANE) == 0)
         return FALSE;
+    if (deviceContext == nullptr || deviceContext->formatIndex == 0 ||
+        deviceContext->drawableLost || currentContext == nullptr ||
+        currentContext->deviceContext != deviceContext) {
+        hostFrameNotShown();
+        return FALSE;
+    }
     hostBeforeSwap(deviceContext->width, deviceContext->height);
     deviceContext->backend->swapBuffers();
     hostAfterSwap();

@@ -4,6 +4,9 @@
 // class's own device context.
 #include "platform/wgl/device_context.h"
 #include "platform/wgl/gl_target_window.h"
+#include "platform/wgl/wgl_failure.h"
+
+#include <string>
 
 GlTargetWindow::~GlTargetWindow() {
     delete deviceContext;
@@ -21,8 +24,12 @@ HDC GetDC(HWND window) {
     GlTargetWindow* target = glTarget(window);
     if (target == nullptr)
         return nullptr;
-    if (target->deviceContext == nullptr)
-        target->deviceContext = target->openDeviceContext();
+    if (target->deviceContext == nullptr) {
+        std::string failure;
+        target->deviceContext = target->openDeviceContext(&failure);
+        if (target->deviceContext == nullptr && !failure.empty())
+            wglTellFailure("the window has no device context: " + failure);
+    }
     return target->deviceContext;
 }
 

@@ -4,6 +4,9 @@
 // descriptions' fields mean what they mean in Win32, whichever back end filled them.
 #include "platform/wgl/device_context.h"
 #include "platform/wgl/wgl.h"
+#include "platform/wgl/wgl_failure.h"
+
+#include <string>
 
 int DescribePixelFormat(HDC deviceContext, int index, UINT bytes,
                         PIXELFORMATDESCRIPTOR* description) {
@@ -22,13 +25,21 @@ int ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* descriptio
 }
 
 BOOL SetPixelFormat(HDC deviceContext, int index, const PIXELFORMATDESCRIPTOR*) {
-    if (deviceContext == nullptr || index < 1 ||
-        static_cast<std::size_t>(index) > deviceContext->descriptions.size())
+    if (deviceContext == nullptr)
         return FALSE;
+    if (index < 1 || static_cast<std::size_t>(index) > deviceContext->descriptions.size()) {
+        if (!deviceContext->backend->windowSystemGone())
+            wglTellFailure("the display offers no OpenGL pixel format for the window");
+        return FALSE;
+    }
     if (deviceContext->formatIndex != 0)
         return deviceContext->formatIndex == index ? TRUE : FALSE;
-    if (!deviceContext->backend->setFormat(index, deviceContext->width, deviceContext->height))
+    if (!deviceContext->backend->setFormat(index, deviceContext->width, deviceContext->height)) {
+        if (!deviceContext->backend->windowSystemGone())
+            wglTellFailure("pixel format " + std::to_string(index) +
+                       " could not be set on the window");
         return FALSE;
+    }
     deviceContext->formatIndex = index;
     return TRUE;
 }

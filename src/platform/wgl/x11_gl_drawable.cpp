@@ -6,6 +6,8 @@
 #include "platform/x11/x11_error_trap.h"
 #include "platform/x11/x11_geometry.h"
 
+#include <X11/Xlib-xcb.h>
+
 X11GlDrawable::X11GlDrawable(Display* display) : connection(display) {
     XVisualInfo screenVisuals{};
     screenVisuals.screen = DefaultScreen(display);
@@ -83,8 +85,10 @@ bool X11GlDrawable::alive() const {
     return child != 0 && !x11ConnectionLost() && x11GetGeometry(connection, child, geometry);
 }
 
+// Xlib finds the loss only at its next call on the connection; the connection itself may know
+// of it already, and a frame handed over on it would never end.
 bool X11GlDrawable::serverGone() const {
-    return x11ConnectionLost();
+    return x11ConnectionLost() || xcb_connection_has_error(XGetXCBConnection(connection)) != 0;
 }
 
 bool X11GlDrawable::resize(int width, int height) {

@@ -12,28 +12,36 @@
 X11TargetWindow::X11TargetWindow(std::string display, unsigned long window, bool hostOwned)
     : displayName(std::move(display)), xWindow(window), ownedByHost(hostOwned) {}
 
-PlatformDeviceContext* x11OpenDeviceContext(const std::string& displayName) {
+PlatformDeviceContext* x11OpenDeviceContext(const std::string& displayName,
+                                            std::string* failure) {
+    std::string unused;
+    std::string& why = failure != nullptr ? *failure : unused;
+    // The run's own connection to the display is open: one more that cannot be opened means
+    // that the server is going away, which ends the run by itself.
     Display* display = x11OpenDisplay(displayName.c_str());
     if (display == nullptr)
         return nullptr;
-    std::unique_ptr<GlContextBackend> backend = glContextKind() == GlContextKind::egl
-                                                    ? eglX11OpenContextBackend(display)
-                                                    : glxOpenContextBackend(display);
-    if (backend == nullptr)
+    const bool egl = glContextKind() == GlContextKind::egl;
+    std::unique_ptr<GlContextBackend> backend =
+        egl ? eglX11OpenContextBackend(display) : glxOpenContextBackend(display);
+    if (backend == nullptr) {
+        why = "EGL cannot be started on the X display " + displayName;
         return nullptr;
+    }
     return new PlatformDeviceContext(std::move(backend));
 }
 
-PlatformDeviceContext* X11TargetWindow::openDeviceContext() {
+PlatformDeviceContext* X11TargetWindow::openDeviceContext(std::string* failure) {
     PlatformDeviceContext* opened = glTakePreloadedDeviceContext(displayName);
     if (opened == nullptr)
-        opened = x11OpenDeviceContext(displayName);
+        opened = x11OpenDeviceContext(displayName, failure);
     if (opened == nullptr)
         return nullptr;
     opened->backend->attachTo(xWindow);
     int width = 0;
     int height = 0;
     if (!opened->backend->targetSize(&width, &height)) {
+        // A window gone before the drawing starts ends the run by itself: nothing to tell.
         delete opened;
         return nullptr;
     }

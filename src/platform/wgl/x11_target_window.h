@@ -13,7 +13,7 @@ struct X11TargetWindow : GlTargetWindow {
     // saver's own full-screen window lasts until the run has ended.
     X11TargetWindow(std::string display, unsigned long window, bool hostOwned = true);
 
-    PlatformDeviceContext* openDeviceContext() override;
+    PlatformDeviceContext* openDeviceContext(std::string* failure) override;
     bool measure(int* width, int* height) const override;
 
     const std::string displayName;
@@ -23,5 +23,6 @@ struct X11TargetWindow : GlTargetWindow {
 
 // A device context on the named display with no window yet: a connection of its own and the
 // formats of the run's GL context back end described. nullptr when the display or the back end
-// cannot be opened.
-PlatformDeviceContext* x11OpenDeviceContext(const std::string& displayName);
+// cannot be opened, with failure saying why (when it is given) for the back end.
+PlatformDeviceContext* x11OpenDeviceContext(const std::string& displayName,
+                                            std::string* failure = nullptr);
