@@ -10,17 +10,6 @@
 
 namespace {
 
-BYTE maskShift(unsigned long mask) {
-    if (mask == 0)
-        return 0;
-    BYTE shift = 0;
-    while ((mask & 1UL) == 0) {
-        mask >>= 1;
-        ++shift;
-    }
-    return shift;
-}
-
 class EglX11Window final : public EglNativeWindow {
   public:
     explicit EglX11Window(Display* display) : x11(display) {}
@@ -33,12 +22,7 @@ class EglX11Window final : public EglNativeWindow {
     }
 
     void shifts(EGLint nativeVisual, PIXELFORMATDESCRIPTOR* description) const override {
-        const XVisualInfo* visual = x11.visual(static_cast<VisualID>(nativeVisual));
-        if (visual == nullptr)
-            return;
-        description->cRedShift = maskShift(visual->red_mask);
-        description->cGreenShift = maskShift(visual->green_mask);
-        description->cBlueShift = maskShift(visual->blue_mask);
+        x11.describeShifts(static_cast<VisualID>(nativeVisual), description);
     }
 
     bool create(EGLint nativeVisual, int width, int height) override {

@@ -22,17 +22,6 @@ BYTE glxCount(int bits) {
     return static_cast<BYTE>(std::clamp(bits, 0, kMaxByteCount));
 }
 
-BYTE glxMaskShift(unsigned long mask) {
-    if (mask == 0)
-        return 0;
-    BYTE shift = 0;
-    while ((mask & 1UL) == 0) {
-        mask >>= 1;
-        ++shift;
-    }
-    return shift;
-}
-
 struct GlxContext : PlatformGLContext {
     GlxContext(PlatformDeviceContext* owner, GLXContext made)
         : PlatformGLContext(owner), context(made) {}
@@ -195,11 +184,7 @@ class GlxContextBackend final : public GlContextBackend {
         description.cGreenBits = glxCount(green);
         description.cBlueBits = glxCount(blue);
         description.cAlphaBits = glxCount(read(GLX_ALPHA_SIZE));
-        if (visual != nullptr) {
-            description.cRedShift = glxMaskShift(visual->red_mask);
-            description.cGreenShift = glxMaskShift(visual->green_mask);
-            description.cBlueShift = glxMaskShift(visual->blue_mask);
-        }
+        x11.describeShifts(visualId, &description);
         const int accumRed = read(GLX_ACCUM_RED_SIZE);
         const int accumGreen = read(GLX_ACCUM_GREEN_SIZE);
         const int accumBlue = read(GLX_ACCUM_BLUE_SIZE);

@@ -8,6 +8,21 @@
 
 #include <X11/Xlib-xcb.h>
 
+namespace {
+
+BYTE x11MaskShift(unsigned long mask) {
+    if (mask == 0)
+        return 0;
+    BYTE shift = 0;
+    while ((mask & 1UL) == 0) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+} // namespace
+
 X11GlDrawable::X11GlDrawable(Display* display) : connection(display) {
     XVisualInfo screenVisuals{};
     screenVisuals.screen = DefaultScreen(display);
@@ -36,6 +51,15 @@ const XVisualInfo* X11GlDrawable::visual(VisualID id) const {
 
 bool X11GlDrawable::windowCapable(const XVisualInfo* candidate) const {
     return candidate != nullptr && candidate->depth == DefaultDepth(connection, candidate->screen);
+}
+
+void X11GlDrawable::describeShifts(VisualID id, PIXELFORMATDESCRIPTOR* description) const {
+    const XVisualInfo* found = visual(id);
+    if (found == nullptr)
+        return;
+    description->cRedShift = x11MaskShift(found->red_mask);
+    description->cGreenShift = x11MaskShift(found->green_mask);
+    description->cBlueShift = x11MaskShift(found->blue_mask);
 }
 
 bool X11GlDrawable::create(VisualID id, int width, int height) {

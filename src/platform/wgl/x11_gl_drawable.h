@@ -6,6 +6,8 @@
 // platform/wgl.
 #pragma once
 
+#include "platform/wgl/wgl.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -29,6 +31,9 @@ class X11GlDrawable {
     // screen's own depth. A visual of another depth (the 32-bit ARGB ones) would make a window
     // that a compositor shows see-through, as the frame is cleared with alpha 0.
     bool windowCapable(const XVisualInfo* visual) const;
+    // The channel shifts of the visual with this id as a description's cRedShift … cBlueShift;
+    // left as they are for an id the screen does not have.
+    void describeShifts(VisualID id, PIXELFORMATDESCRIPTOR* description) const;
 
     // Makes and maps the child window of visual id at this size; false on an X error, with
     // nothing made.
