@@ -13,6 +13,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -71,6 +72,13 @@ TEST_P(NoContextRun, SaysWhatFailedAndEndsAfterItsFrames) {
         {"XDG_CONFIG_HOME", config.path()},
         {"QUORVANE_GL", c.context},
         {"XSCREENSAVER_WINDOW", std::nullopt}};
+    if (c.noThreads) {
+        // Under AddressSanitizer the leak check at the exit needs a thread of its own, which
+        // this run has none to give; the later of two settings wins.
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        environment["ASAN_OPTIONS"] =
+            std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0";
+    }
     SaverProcess saver(arguments, environment, launcher);
     ASSERT_TRUE(saver.waitForExit(kHangLimit)) << "the run did not end after its frames";
     EXPECT_EQ(saver.exitCode(), 1) << saver.errorOutput();
