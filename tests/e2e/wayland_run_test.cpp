@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The built saver run end to end on a private headless sway: full screen over the output, every
-// effect drawn, the run's end on a key, pointer motion, a button or a signal with the desktop
-// back, the compositor's end, one saver at a time, and what only X11 can do refused.
+// The built saver run end to end on a private headless sway: full screen over the output with
+// the compositor's copy of the desktop as its picture, every effect drawn, the run's end on a key,
+// pointer motion, a button or a signal with the desktop back, the compositor's end, one saver at a
+// time, and what only X11 can do refused.
 #include <gtest/gtest.h>
 
+#include "e2e/picture_hues.h"
 #include "e2e/saver_process.h"
 #include "host/desktop/picture_file.h"
 #include "support/sway_desktop.h"
@@ -32,6 +34,13 @@ constexpr const char* kOutput = "HEADLESS-1";
 constexpr milliseconds kHangLimit = seconds(20);
 constexpr milliseconds kPollStep{20};
 
+// The explode's wall, still: its first frame tiles the desktop as it was.
+const char* const StillWall = "REGEDIT4\n\n"
+                              "[HKEY_CURRENT_USER\\Software\\Pellmarch\\ScreenSavers\\Quorvane]\n"
+                              "\"Mode\"=dword:00000000\n"
+                              "\"enableMovement\"=dword:00000000\n";
+// Well inside the share of a 320 x 240 output's width and height that the wall covers.
+constexpr double kWallShare = 0.2;
 // The share of an output's pixels that may differ from the desktop once it is back: the
 // compositor draws the cursor into what grim reads.
 constexpr double kCursorShare = 0.01;
@@ -97,6 +106,29 @@ class WaylandRun : public ::testing::Test {
     TempConfigHome config;
     RgbPicture desktop;
 };
+
+TEST_F(WaylandRun, TheExplodeWallsFirstFrameTilesTheCompositorsDesktop) {
+    config.writeStore(StillWall);
+    TemporaryFile shot(".png");
+    auto saver = start({"/s", "--frames", "1", "--screenshot", shot.path()});
+    expectCleanEnd(*saver);
+    RgbPicture frame;
+    ASSERT_TRUE(pictureLoadFile(shot.path(), frame)) << shot.path();
+    EXPECT_EQ(frame.width, kWidth);
+    EXPECT_EQ(frame.height, kHeight);
+    // At the resting camera's distance the wall of a small output covers its middle: each
+    // quarter of the wall shows the colour of that quarter of the desktop.
+    for (const double x : {0.25, 0.75}) {
+        for (const double y : {0.25, 0.75}) {
+            SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+            const Hue expected = hueAt(desktop, x, y);
+            ASSERT_NE(expected, Hue::black);
+            EXPECT_EQ(hueAt(frame, 0.5 + (x - 0.5) * kWallShare, 0.5 + (y - 0.5) * kWallShare),
+                      expected);
+        }
+    }
+    EXPECT_EQ(hueAt(frame, 0.05, 0.05), Hue::black) << "the wall covers the corner";
+}
 
 TEST_F(WaylandRun, EveryPresetDraws) {
     for (const char* preset : {"Explode1", "Explode4", "Wave1", "Wave3"}) {

@@ -110,6 +110,14 @@ class WaylandWindowSystem final : public SaverWindowSystem {
 std::unique_ptr<SaverWindowSystem> waylandOpenWindowSystem(std::string* error) {
     const char* named = std::getenv("WAYLAND_DISPLAY");
     const std::string name = named != nullptr && *named != '\0' ? named : "wayland-0";
+    // A socket named relative to a runtime folder that is not set: the client library would
+    // say so on stderr itself.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (name.front() != '/' && (runtime == nullptr || *runtime == '\0')) {
+        *error = "cannot connect to the Wayland compositor " + posixQuoted(name) +
+                 ": XDG_RUNTIME_DIR is not set";
+        return nullptr;
+    }
     wl_display* display = wl_display_connect(nullptr);
     if (display == nullptr) {
         *error = "cannot connect to the Wayland compositor " + posixQuoted(name) +
