@@ -205,6 +205,25 @@ TEST_F(WaylandRun, ASecondSaverEndsAtOnceAndDrawsNothing) {
     expectCleanEnd(*first);
 }
 
+// Each wtype is a keyboard of its own that comes and goes: the window reads the next one's keys
+// through its keymap.
+TEST_F(WaylandRun, TheWindowIsATitledToplevelThatQEnds) {
+    auto saver = start({"--window"});
+    const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+    std::string tree;
+    while (std::chrono::steady_clock::now() < deadline &&
+           tree.find("\"name\": \"Quorvane\"") == std::string::npos) {
+        tree.clear();
+        sway.runClient({"swaymsg", "-t", "get_tree"}, &tree);
+        std::this_thread::sleep_for(kPollStep);
+    }
+    ASSERT_NE(tree.find("\"name\": \"Quorvane\""), std::string::npos) << tree;
+    ASSERT_TRUE(sway.typeKeys({"-k", "space"}));
+    EXPECT_TRUE(saver->running()) << "a key other than Esc or q ended the window";
+    ASSERT_TRUE(sway.typeKeys({"-k", "q"}));
+    expectCleanEnd(*saver);
+}
+
 TEST_F(WaylandRun, WhatOnlyX11CanDoIsRefused) {
     const std::vector<std::vector<std::string>> commands = {
         {"--window-id", "0x200001"}, {"--root"}, {"/p", "12345"}};

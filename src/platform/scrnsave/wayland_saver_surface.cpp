@@ -219,8 +219,33 @@ const wl_pointer_listener pointerListener = {
     enterPointer,    leavePointer,      movePointer,     pressButton,     scrollPointer,
     endPointerFrame, sourcePointerAxis, stopPointerAxis, stepPointerAxis, stepPointerAxis};
 
+// Release came with wl_seat 3; before it the object is only forgotten.
+void releaseKeyboard(wl_keyboard* keyboard) {
+    if (wl_keyboard_get_version(keyboard) >= WL_KEYBOARD_RELEASE_SINCE_VERSION)
+        wl_keyboard_release(keyboard);
+    else
+        wl_keyboard_destroy(keyboard);
+}
+
+void releasePointer(wl_pointer* pointer) {
+    if (wl_pointer_get_version(pointer) >= WL_POINTER_RELEASE_SINCE_VERSION)
+        wl_pointer_release(pointer);
+    else
+        wl_pointer_destroy(pointer);
+}
+
+// A keyboard or pointer that the seat loses is made inert: the one the seat gains later, such as
+// the next virtual keyboard, is asked for anew.
 void changeCapabilities(void* data, wl_seat* seat, std::uint32_t capabilities) {
     auto* saver = static_cast<WaylandSaver*>(data);
+    if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) == 0 && saver->keyboard != nullptr) {
+        releaseKeyboard(saver->keyboard);
+        saver->keyboard = nullptr;
+    }
+    if ((capabilities & WL_SEAT_CAPABILITY_POINTER) == 0 && saver->pointer != nullptr) {
+        releasePointer(saver->pointer);
+        saver->pointer = nullptr;
+    }
     if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0 && saver->keyboard == nullptr) {
         saver->keyboard = wl_seat_get_keyboard(seat);
         wl_keyboard_add_listener(saver->keyboard, &keyboardListener, saver);
@@ -330,9 +355,9 @@ void waylandHideSaverSurface(WaylandSaver* saver) {
 void waylandCloseSaverSurface(WaylandSaver* saver) {
     waylandHideSaverSurface(saver);
     if (saver->keyboard != nullptr)
-        wl_keyboard_destroy(saver->keyboard);
+        releaseKeyboard(saver->keyboard);
     if (saver->pointer != nullptr)
-        wl_pointer_destroy(saver->pointer);
+        releasePointer(saver->pointer);
     xkb_state_unref(saver->keyState);
     xkb_keymap_unref(saver->keymap);
     xkb_context_unref(saver->keys);
