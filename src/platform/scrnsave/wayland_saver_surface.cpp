@@ -306,13 +306,6 @@ bool waylandBindSaverGlobals(wl_display* display, WaylandSaver* saver) {
     return saver->compositor != nullptr && saver->layerShell != nullptr && saver->output != nullptr;
 }
 
-bool waylandOffersSaverSurface(wl_display* display) {
-    WaylandSaver probe;
-    const bool offered = waylandBindSaverGlobals(display, &probe);
-    waylandCloseSaverSurface(&probe);
-    return offered;
-}
-
 bool waylandOpenSaverSurface(const ScrnsaveCommand& command, WaylandSaver* saver,
                              std::string* error) {
     saver->windowed = command.mode == ScrnsaveMode::windowed;

@@ -54,12 +54,8 @@ struct WaylandSaver {
     bool ended = false;
 };
 
-// Binds the globals of display; false when the compositor lacks layer-shell (and, for a
-// window, xdg-shell) or has no output.
+// Binds the globals of display; false when the compositor lacks layer-shell or has no output.
 bool waylandBindSaverGlobals(wl_display* display, WaylandSaver* saver);
-
-// Whether the compositor at display offers what a full-screen run needs.
-bool waylandOffersSaverSurface(wl_display* display);
 
 // Makes the run's surface, full screen or (command --window) a window of its own, and waits
 // for the compositor's first configure: unmapped until the first frame is drawn into it. False
