@@ -5,16 +5,22 @@
 
 #include "platform/wgl/egl_wayland_context_backend.h"
 
+#include <wayland-client.h>
+
 #include <cstdint>
 
 WaylandTargetWindow::WaylandTargetWindow(wl_display* connection, wl_surface* drawnInto,
                                          const WaylandSurfaceSize& configured)
     : display(connection), surface(drawnInto), size(configured) {}
 
-PlatformDeviceContext* WaylandTargetWindow::openDeviceContext() {
+PlatformDeviceContext* WaylandTargetWindow::openDeviceContext(std::string* failure) {
     std::unique_ptr<GlContextBackend> backend = eglWaylandOpenContextBackend(display, size);
-    if (backend == nullptr)
+    if (backend == nullptr) {
+        // A compositor that has gone ends the run by itself: nothing to tell.
+        if (failure != nullptr && wl_display_get_error(display) == 0)
+            *failure = "EGL cannot be started on the Wayland compositor";
         return nullptr;
+    }
     auto* opened = new PlatformDeviceContext(std::move(backend));
     opened->backend->attachTo(reinterpret_cast<std::uintptr_t>(surface));
     int width = 0;

@@ -7,6 +7,7 @@
 #include "platform/wgl/gl_target_window.h"
 
 #include <atomic>
+#include <string>
 
 struct wl_display;
 struct wl_surface;
@@ -21,7 +22,7 @@ struct WaylandSurfaceSize {
 struct WaylandTargetWindow : GlTargetWindow {
     WaylandTargetWindow(wl_display* display, wl_surface* surface, const WaylandSurfaceSize& size);
 
-    PlatformDeviceContext* openDeviceContext() override;
+    PlatformDeviceContext* openDeviceContext(std::string* failure) override;
     bool measure(int* width, int* height) const override;
 
     wl_display* const display;
