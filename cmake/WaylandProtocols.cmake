@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: MIT
-# Wayland's client library, xkbcommon (which reads a Wayland keyboard's keymap), and the protocol glue that wayland-scanner makes from protocol XML:
+# Wayland's client library, wayland-egl (EGL window surfaces on it), xkbcommon (which reads a
+# Wayland keyboard's keymap), and the protocol glue that wayland-scanner makes from protocol XML:
 # quorvane_wayland_protocol(TARGET XML...) adds to TARGET, for each XML file, the generated
 # NAME-protocol.c and puts NAME-client-protocol.h on its include path.
 # quorvane_wayland_server_headers(TARGET XML...) puts NAME-server-protocol.h on TARGET's include
@@ -7,6 +8,7 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(WaylandClient REQUIRED IMPORTED_TARGET wayland-client)
 pkg_check_modules(Xkbcommon REQUIRED IMPORTED_TARGET xkbcommon)
+pkg_check_modules(WaylandEgl REQUIRED IMPORTED_TARGET wayland-egl)
 pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
 if(NOT WAYLAND_PROTOCOLS_DIR)
   message(FATAL_ERROR "wayland-protocols not found (the Debian package wayland-protocols)")

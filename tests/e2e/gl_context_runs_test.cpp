@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The run's GL context back end, chosen by QUORVANE_GL: every preset's seeded run draws the same
 // frames, byte for byte, through GLX and through EGL, in a window of its own and full screen; a
-// name that is not a back end, or a window system the program does not have, ends the run before
-// it starts with one line on stderr.
+// name that is not a back end, a window system the program does not have, or one forced that
+// cannot start, ends the run before it starts with one line on stderr.
 #include <gtest/gtest.h>
 
 #include "e2e/saver_process.h"
@@ -72,7 +72,8 @@ TEST_F(GlContextRuns, AnUnknownBackEndEndsTheRunWithOneLine) {
     };
     const Case cases[] = {{"QUORVANE_GL", "wgl", "QUORVANE_GL=\"wgl\""},
                           {"QUORVANE_GL", "GLX", "QUORVANE_GL=\"GLX\""},
-                          {"QUORVANE_PLATFORM", "wayland", "QUORVANE_PLATFORM=\"wayland\""},
+                          {"QUORVANE_PLATFORM", "wayland",
+                           "Wayland compositor \"quorvane-no-compositor\""},
                           {"QUORVANE_PLATFORM", "windows", "QUORVANE_PLATFORM=\"windows\""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
@@ -80,7 +81,8 @@ TEST_F(GlContextRuns, AnUnknownBackEndEndsTheRunWithOneLine) {
             {"DISPLAY", server.display()},
             {"XDG_CONFIG_HOME", config.path()},
             {"QUORVANE_GL", std::nullopt},
-            {"QUORVANE_PLATFORM", std::nullopt}};
+            {"QUORVANE_PLATFORM", std::nullopt},
+            {"WAYLAND_DISPLAY", "quorvane-no-compositor"}};
         environment[c.variable] = c.value;
         SaverProcess saver({"/s", "--frames", "1"}, environment);
         ASSERT_TRUE(saver.waitForExit(kHangLimit));

@@ -55,7 +55,9 @@ SaverProcess::SaverProcess(const std::vector<std::string>& arguments,
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string variable = *entry;
         const std::string name = variable.substr(0, variable.find('='));
-        if (environment.count(name) == 0)
+        // A Wayland session of the test's own would take the run from the X server the test
+        // names: a run sees a compositor only when the test gives it one.
+        if (environment.count(name) == 0 && name != "WAYLAND_DISPLAY")
             environmentText.push_back(variable);
     }
     for (const auto& [name, value] : environment) {

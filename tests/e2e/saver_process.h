@@ -14,7 +14,8 @@ class SaverProcess {
   public:
     // Starts QUORVANE_BINARY with arguments, through the launcher's command when one is given
     // (such as setpriv and its options). Each entry of environment sets a variable, or removes
-    // it when its value is nullopt; the rest of the test's environment is inherited.
+    // it when its value is nullopt; the rest of the test's environment is inherited, but for
+    // WAYLAND_DISPLAY, which the run has only when environment gives it.
     SaverProcess(const std::vector<std::string>& arguments,
                  const std::map<std::string, std::optional<std::string>>& environment = {},
                  const std::vector<std::string>& launcher = {});

@@ -5,6 +5,7 @@
 // (platform/wgl/swap_hooks.h); a drawing thread that could not be started
 // (platform/threads/thread_hooks.h).
 #include "host/desktop/desktop_picture.h"
+#include "host/desktop/wayland_desktop_picture.h"
 #include "host/pacing/frame_pacing.h"
 #include "host/run/freed_memory.h"
 #include "host/run/run_frames.h"
@@ -21,11 +22,13 @@ namespace {
 
 // Set on the main thread before the drawing thread starts, cleared after it has ended.
 DesktopRunWindow runWindow;
+RunWindowHandle runHandle;
 
 } // namespace
 
 void hostRunWindowOpened(const RunWindowHandle& window, bool handedOverByXScreenSaver) {
     runWindow = DesktopRunWindow{window.native, handedOverByXScreenSaver};
+    runHandle = window;
 }
 
 void hostRunEnding() {
@@ -34,9 +37,16 @@ void hostRunEnding() {
 
 void hostRunWindowClosed() {
     runWindow = DesktopRunWindow{};
+    runHandle = RunWindowHandle{};
 }
 
+// On Wayland, called in WM_CREATE on the thread that reads the run's connection.
 bool hostStretchDesktop(std::int32_t width, std::int32_t height, std::uint8_t* pixels) {
+    if (runHandle.system == RunWindowSystem::wayland) {
+        waylandStretchDesktop(reinterpret_cast<wl_display*>(runHandle.native), runHandle.width,
+                              runHandle.height, width, height, pixels);
+        return true;
+    }
     return desktopStretchPicture(runWindow, width, height, pixels);
 }
 

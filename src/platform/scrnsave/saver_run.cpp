@@ -59,6 +59,11 @@ int scrnsaveRunSaver(const ScrnsaveCommand& command) {
         scrnsaveCloseWakePipe();
         return scrnsaveFail(error);
     }
+    if (windowSystem->anotherRunActive()) {
+        windowSystem.reset();
+        scrnsaveCloseWakePipe();
+        return 0;
+    }
     if (windowSystem->windowHandedOver())
         scrnsaveFollowParent(parent);
     hostRunWindowOpened(windowSystem->runWindow(), windowSystem->handedOverByXScreenSaver());

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window system of a saver run, as the run's driver uses it: find or make the window, give
 // the drawing thread a window to draw into, show it, wait for what ends the run, hide it and
-// close it. One back end per window system (X11 today), chosen when the run starts.
+// close it. One back end per window system (X11, Wayland), chosen when the run starts.
 #pragma once
 
 #include "platform/scrnsave/command_line.h"
@@ -18,6 +18,9 @@ class SaverWindowSystem {
     // Finds the window the command names or makes the run's own (full screen, or an ordinary
     // window for --window), unmapped. False with error set when a named window does not exist.
     virtual bool openWindow(const ScrnsaveCommand& command, std::string* error) = 0;
+    // Whether another run of the saver already covers this display: this one then ends at once,
+    // drawing nothing.
+    virtual bool anotherRunActive() const = 0;
     // Whether the window was handed to the run by another program, which owns it.
     virtual bool windowHandedOver() const = 0;
     // Whether XScreenSaver handed it over (--window-id, XSCREENSAVER_WINDOW): its preferences
@@ -42,6 +45,7 @@ class SaverWindowSystem {
     virtual std::string lostConnection() const = 0;
 };
 
-// The run's window system: QUORVANE_PLATFORM names one (x11), else X11 through $DISPLAY.
+// The run's window system: QUORVANE_PLATFORM names one (x11, wayland), else Wayland when
+// $WAYLAND_DISPLAY connects and offers layer-shell, else X11 through $DISPLAY.
 // nullptr with error set when the one named or found cannot start.
 std::unique_ptr<SaverWindowSystem> scrnsaveOpenWindowSystem(std::string* error);

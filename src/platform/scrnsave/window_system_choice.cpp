@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Implements the choice of a run's window system, as QT_QPA_PLATFORM and SDL_VIDEODRIVER choose
-// theirs: a name in QUORVANE_PLATFORM forces one, else the session's own is taken.
+// theirs: a name in QUORVANE_PLATFORM forces one, else the session's own is taken: Wayland when
+// its compositor can hold a saver, else X11 (which, under a Wayland session, is XWayland).
 #include "platform/scrnsave/window_system.h"
 
 #include "platform/posix/quoted_text.h"
+#include "platform/scrnsave/wayland_window_system.h"
 #include "platform/scrnsave/x11_window_system.h"
 
 #include <cstdlib>
@@ -11,9 +13,21 @@
 
 std::unique_ptr<SaverWindowSystem> scrnsaveOpenWindowSystem(std::string* error) {
     const char* forced = std::getenv("QUORVANE_PLATFORM");
-    if (forced != nullptr && *forced != '\0' && std::strcmp(forced, "x11") != 0) {
-        *error = "QUORVANE_PLATFORM=" + posixQuoted(forced) + " names no window system (x11)";
+    if (forced != nullptr && *forced != '\0') {
+        if (std::strcmp(forced, "x11") == 0)
+            return x11OpenWindowSystem(error);
+        if (std::strcmp(forced, "wayland") == 0)
+            return waylandOpenWindowSystem(error);
+        *error =
+            "QUORVANE_PLATFORM=" + posixQuoted(forced) + " names no window system (x11, wayland)";
         return nullptr;
+    }
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland != nullptr && *wayland != '\0') {
+        std::string waylandError;
+        std::unique_ptr<SaverWindowSystem> found = waylandOpenWindowSystem(&waylandError);
+        if (found != nullptr)
+            return found;
     }
     return x11OpenWindowSystem(error);
 }

@@ -50,6 +50,7 @@ class X11WindowSystem final : public SaverWindowSystem {
         return x11OpenSaverWindow(display, command, &saver, error);
     }
 
+    bool anotherRunActive() const override { return false; }
     bool windowHandedOver() const override { return saver.hosted; }
     bool handedOverByXScreenSaver() const override { return saver.xscreensaverHost; }
     RunWindowHandle runWindow() const override {

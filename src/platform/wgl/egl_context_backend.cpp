@@ -141,12 +141,6 @@ class EglContextBackend final : public GlContextBackend {
         const bool desktopGl = (read(EGL_RENDERABLE_TYPE) & EGL_OPENGL_BIT) != 0;
         const bool rgb = read(EGL_COLOR_BUFFER_TYPE) == EGL_RGB_BUFFER;
         const EGLint nativeVisual = read(EGL_NATIVE_VISUAL_ID);
-        if (desktopGl)
-            description.dwFlags |= PFD_SUPPORT_OPENGL;
-        if ((read(EGL_SURFACE_TYPE) & EGL_WINDOW_BIT) != 0 && native->windowCapable(nativeVisual))
-            description.dwFlags |= PFD_DRAW_TO_WINDOW | PFD_DOUBLEBUFFER;
-        if (read(EGL_CONFIG_CAVEAT) == EGL_SLOW_CONFIG)
-            description.dwFlags |= PFD_GENERIC_FORMAT;
         description.iPixelType = rgb ? PFD_TYPE_RGBA : PFD_TYPE_COLORINDEX;
         const EGLint red = read(EGL_RED_SIZE);
         const EGLint green = read(EGL_GREEN_SIZE);
@@ -156,6 +150,13 @@ class EglContextBackend final : public GlContextBackend {
         description.cGreenBits = eglCount(green);
         description.cBlueBits = eglCount(blue);
         description.cAlphaBits = eglCount(read(EGL_ALPHA_SIZE));
+        if (desktopGl)
+            description.dwFlags |= PFD_SUPPORT_OPENGL;
+        if ((read(EGL_SURFACE_TYPE) & EGL_WINDOW_BIT) != 0 &&
+            native->windowCapable(nativeVisual, description))
+            description.dwFlags |= PFD_DRAW_TO_WINDOW | PFD_DOUBLEBUFFER;
+        if (read(EGL_CONFIG_CAVEAT) == EGL_SLOW_CONFIG)
+            description.dwFlags |= PFD_GENERIC_FORMAT;
         native->shifts(nativeVisual, &description);
         description.cDepthBits = eglCount(read(EGL_DEPTH_SIZE));
         description.cStencilBits = eglCount(read(EGL_STENCIL_SIZE));

@@ -18,9 +18,10 @@ class EglNativeWindow {
     virtual ~EglNativeWindow() = default;
     virtual void attachTo(std::uintptr_t window) = 0;
     virtual bool targetSize(int* width, int* height) = 0;
-    // Whether a window surface of the config with this native visual can be drawn to as a Win32
-    // desktop's window is (on X11: a visual of the screen's depth).
-    virtual bool windowCapable(EGLint nativeVisual) const = 0;
+    // Whether a window surface of the config with this native visual and the channel sizes of
+    // sized (cRedBits … cAlphaBits) can be drawn to as a Win32 desktop's window is (on X11: a
+    // visual of the screen's depth).
+    virtual bool windowCapable(EGLint nativeVisual, const PIXELFORMATDESCRIPTOR& sized) const = 0;
     // The channel shifts of the native visual, as a description's cRedShift … cBlueShift.
     virtual void shifts(EGLint nativeVisual, PIXELFORMATDESCRIPTOR* description) const = 0;
     // Makes the native window of that visual over the target at this size; false on failure.

@@ -17,7 +17,7 @@ class EglX11Window final : public EglNativeWindow {
     void attachTo(std::uintptr_t window) override { x11.setTarget(static_cast<Window>(window)); }
     bool targetSize(int* width, int* height) override { return x11.targetSize(width, height); }
 
-    bool windowCapable(EGLint nativeVisual) const override {
+    bool windowCapable(EGLint nativeVisual, const PIXELFORMATDESCRIPTOR&) const override {
         return x11.windowCapable(x11.visual(static_cast<VisualID>(nativeVisual)));
     }
 

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+// The desktop snapshot of a run on Wayland: the copy of the output the run covers (the first),
+// taken before the run's surface maps; else, when the compositor gives no copy, the program's
+// own picture.
+#pragma once
+
+#include <cstdint>
+
+struct wl_display;
+
+// The copy of display's first output, or the own picture for an output of outputWidth x
+// outputHeight, stretched to width x height into pixels as the snapshot's rows of blue, green,
+// red bytes.
+void waylandStretchDesktop(wl_display* display, int outputWidth, int outputHeight,
+                           std::int32_t width, std::int32_t height, std::uint8_t* pixels);

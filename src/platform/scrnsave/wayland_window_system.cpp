@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: MIT
+// Implements the Wayland back end over the run's surface (wayland_saver_surface.h) and the event
+// loop (wayland_event_loop.h), on one connection that the drawing thread's EGL shares. The
+// surface maps with the first frame drawn into it, after WM_CREATE has copied the desktop.
+#include "platform/scrnsave/wayland_window_system.h"
+
+#include "platform/gdi/desktop_size.h"
+#include "platform/posix/quoted_text.h"
+#include "platform/scrnsave/single_run_lock.h"
+#include "platform/scrnsave/wayland_event_loop.h"
+#include "platform/scrnsave/wayland_saver_surface.h"
+#include "platform/wgl/wayland_target_window.h"
+
+#include <cstdlib>
+
+namespace {
+
+// What a window handed over asks for, which only an X server can give.
+std::string waylandRefusedOption(const ScrnsaveCommand& command) {
+    if (command.run.hostWindowId != 0)
+        return "--window-id";
+    if (command.run.root)
+        return "--root";
+    if (command.mode == ScrnsaveMode::preview)
+        return "/p";
+    return std::string();
+}
+
+class WaylandWindowSystem final : public SaverWindowSystem {
+  public:
+    WaylandWindowSystem(wl_display* opened, std::string name)
+        : display(opened), displayName(std::move(name)) {}
+
+    ~WaylandWindowSystem() override {
+        waylandCloseSaverSurface(&saver);
+        wl_display_disconnect(display);
+    }
+
+    WaylandWindowSystem(const WaylandWindowSystem&) = delete;
+    WaylandWindowSystem& operator=(const WaylandWindowSystem&) = delete;
+
+    bool bindGlobals() { return waylandBindSaverGlobals(display, &saver); }
+
+    bool openWindow(const ScrnsaveCommand& command, std::string* error) override {
+        const std::string refused = waylandRefusedOption(command);
+        if (!refused.empty()) {
+            *error = refused + " is X11 (XScreenSaver) only; under Wayland, run the saver full " +
+                     "screen (/s) or in a window of its own (--window)";
+            return false;
+        }
+        if (command.mode == ScrnsaveMode::fullScreen) {
+            lock = std::make_unique<SingleRunLock>(displayName);
+            if (lock->heldElsewhere())
+                return true;
+        }
+        if (!waylandOpenSaverSurface(command, &saver, error))
+            return false;
+        gdiSetDesktopSize(saver.size.width.load(), saver.size.height.load());
+        return true;
+    }
+
+    bool anotherRunActive() const override { return lock != nullptr && lock->heldElsewhere(); }
+    bool windowHandedOver() const override { return false; }
+    bool handedOverByXScreenSaver() const override { return false; }
+
+    RunWindowHandle runWindow() const override {
+        return RunWindowHandle{RunWindowSystem::wayland, reinterpret_cast<std::uintptr_t>(display),
+                               saver.size.width.load(), saver.size.height.load()};
+    }
+
+    std::unique_ptr<GlTargetWindow> makeTargetWindow() override {
+        auto target = std::make_unique<WaylandTargetWindow>(display, saver.surface, saver.size);
+        saver.resized = [window = target.get()](int width, int height) {
+            glTargetWindowResized(window, width, height);
+        };
+        return target;
+    }
+
+    void showWindow() override { wl_display_flush(display); }
+
+    void runEvents(GlTargetWindow*) override { lost = !waylandRunEventLoop(saver); }
+
+    void hideWindow() override {
+        saver.resized = nullptr;
+        if (!lost)
+            waylandHideSaverSurface(&saver);
+    }
+
+    void closeWindow() override {
+        waylandCloseSaverSurface(&saver);
+        gdiSetDesktopSize(0, 0);
+    }
+
+    std::string lostConnection() const override {
+        return lost ? "the connection to the Wayland compositor " + posixQuoted(displayName) +
+                          " was lost; the run has ended"
+                    : std::string();
+    }
+
+  private:
+    wl_display* const display;
+    const std::string displayName;
+    WaylandSaver saver;
+    std::unique_ptr<SingleRunLock> lock;
+    bool lost = false;
+};
+
+} // namespace
+
+std::unique_ptr<SaverWindowSystem> waylandOpenWindowSystem(std::string* error) {
+    const char* named = std::getenv("WAYLAND_DISPLAY");
+    const std::string name = named != nullptr && *named != '\0' ? named : "wayland-0";
+    // A socket named relative to a runtime folder that is not set: the client library would
+    // say so on stderr itself.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (name.front() != '/' && (runtime == nullptr || *runtime == '\0')) {
+        *error = "cannot connect to the Wayland compositor " + posixQuoted(name) +
+                 ": XDG_RUNTIME_DIR is not set";
+        return nullptr;
+    }
+    wl_display* display = wl_display_connect(nullptr);
+    if (display == nullptr) {
+        *error = "cannot connect to the Wayland compositor " + posixQuoted(name) +
+                 "; is WAYLAND_DISPLAY set and the compositor running?";
+        return nullptr;
+    }
+    auto windowSystem = std::make_unique<WaylandWindowSystem>(display, name);
+    if (!windowSystem->bindGlobals()) {
+        *error = "the Wayland compositor " + posixQuoted(name) +
+                 " offers no layer-shell (zwlr_layer_shell_v1) surface for a screen saver";
+        return nullptr;
+    }
+    return windowSystem;
+}

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+// The Wayland back end of a saver run, on compositors with wlroots' layer-shell.
+// Offers: full screen on the first output as an overlay layer surface holding the keyboard, the
+// cursor hidden; a window of its own (--window) as an xdg_toplevel; one saver at a time on a
+// display; EGL contexts. Does not offer: the other outputs (one run per output is to come), a
+// window handed over (/p, --window-id, --root are X11 only), GLX, the driver preload.
+#pragma once
+
+#include "platform/scrnsave/window_system.h"
+
+// Connects to $WAYLAND_DISPLAY and checks that the compositor offers layer-shell; nullptr with
+// error set when it cannot.
+std::unique_ptr<SaverWindowSystem> waylandOpenWindowSystem(std::string* error);

@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+// Implements the EGL back end on Wayland. Configs name no native visual there: only the opaque
+// eight-bit ones (XRGB8888) can be drawn to as a Win32 desktop's window is, as on X11 only
+// visuals of the screen's depth can; a surface whose alpha the compositor would blend, or of ten
+// bits a channel, is not one.
+#include "platform/wgl/egl_wayland_context_backend.h"
+
+#include "platform/wgl/egl_context_backend.h"
+
+#include <EGL/eglext.h>
+#include <wayland-client.h>
+#include <wayland-egl.h>
+
+namespace {
+
+constexpr BYTE kChannelBits = 8;
+// An opaque eight-bit config's surface is XRGB8888: red in the high byte of the colour's three.
+constexpr BYTE kRedShift = 16;
+constexpr BYTE kGreenShift = 8;
+
+class EglWaylandWindow final : public EglNativeWindow {
+  public:
+    EglWaylandWindow(wl_display* connection, const WaylandSurfaceSize& configured)
+        : display(connection), size(configured) {}
+
+    void attachTo(std::uintptr_t window) override {
+        surface = reinterpret_cast<wl_surface*>(window);
+    }
+
+    bool targetSize(int* width, int* height) override {
+        *width = size.width.load();
+        *height = size.height.load();
+        return !gone() && *width > 0 && *height > 0;
+    }
+
+    bool windowCapable(EGLint, const PIXELFORMATDESCRIPTOR& sized) const override {
+        return sized.cRedBits == kChannelBits && sized.cGreenBits == kChannelBits &&
+               sized.cBlueBits == kChannelBits && sized.cAlphaBits == 0;
+    }
+
+    void shifts(EGLint, PIXELFORMATDESCRIPTOR* description) const override {
+        if (!windowCapable(0, *description))
+            return;
+        description->cRedShift = kRedShift;
+        description->cGreenShift = kGreenShift;
+        description->cBlueShift = 0;
+    }
+
+    bool create(EGLint, int width, int height) override {
+        if (surface == nullptr)
+            return false;
+        eglWindow = wl_egl_window_create(surface, width, height);
+        return eglWindow != nullptr;
+    }
+
+    EGLNativeWindowType window() const override {
+        return reinterpret_cast<EGLNativeWindowType>(eglWindow);
+    }
+
+    void destroy() override {
+        if (eglWindow != nullptr)
+            wl_egl_window_destroy(eglWindow);
+        eglWindow = nullptr;
+    }
+
+    // The run's own surface lasts until the drawing has ended.
+    bool alive() const override { return !gone(); }
+    bool gone() const override { return wl_display_get_error(display) != 0; }
+
+    bool resize(int width, int height) override {
+        if (eglWindow == nullptr)
+            return false;
+        wl_egl_window_resize(eglWindow, width, height, 0, 0);
+        return true;
+    }
+
+    ~EglWaylandWindow() override { destroy(); }
+
+    EglWaylandWindow(const EglWaylandWindow&) = delete;
+    EglWaylandWindow& operator=(const EglWaylandWindow&) = delete;
+
+  private:
+    wl_display* const display;
+    const WaylandSurfaceSize& size;
+    wl_surface* surface = nullptr;
+    wl_egl_window* eglWindow = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<GlContextBackend> eglWaylandOpenContextBackend(wl_display* display,
+                                                               const WaylandSurfaceSize& size) {
+    EGLDisplay eglDisplay = eglGetPlatformDisplay(EGL_PLATFORM_WAYLAND_KHR, display, nullptr);
+    if (eglDisplay == EGL_NO_DISPLAY)
+        return nullptr;
+    EGLint major = 0;
+    EGLint minor = 0;
+    if (eglInitialize(eglDisplay, &major, &minor) != EGL_TRUE)
+        return nullptr;
+    return eglOpenContextBackend(eglDisplay, std::make_unique<EglWaylandWindow>(display, size));
+}

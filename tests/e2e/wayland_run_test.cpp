@@ -1,0 +1,253 @@
+// SPDX-License-Identifier: MIT
+// The built saver run end to end on a private headless sway: full screen over the output with
+// the compositor's copy of the desktop as its picture, every effect drawn, the run's end on a key,
+// pointer motion, a button or a signal with the desktop back, the compositor's end, one saver at a
+// time, and what only X11 can do refused.
+#include <gtest/gtest.h>
+
+#include "e2e/picture_hues.h"
+#include "e2e/saver_process.h"
+#include "host/desktop/picture_file.h"
+#include "support/sway_desktop.h"
+#include "support/sway_server.h"
+#include "support/temp_config_home.h"
+#include "support/wayland_virtual_pointer.h"
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <linux/input-event-codes.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+constexpr const char* kOutput = "HEADLESS-1";
+// Hang detection only: how long a test waits before it calls a run stuck.
+constexpr milliseconds kHangLimit = seconds(20);
+constexpr milliseconds kPollStep{20};
+
+// The explode's wall, still: its first frame tiles the desktop as it was.
+const char* const StillWall = "REGEDIT4\n\n"
+                              "[HKEY_CURRENT_USER\\Software\\Pellmarch\\ScreenSavers\\Quorvane]\n"
+                              "\"Mode\"=dword:00000000\n"
+                              "\"enableMovement\"=dword:00000000\n";
+// Well inside the share of a 320 x 240 output's width and height that the wall covers.
+constexpr double kWallShare = 0.2;
+// The share of an output's pixels that may differ from the desktop once it is back: the
+// compositor draws the cursor into what grim reads.
+constexpr double kCursorShare = 0.01;
+
+bool mostlySame(const RgbPicture& shown, const RgbPicture& desktop) {
+    if (shown.width != desktop.width || shown.height != desktop.height)
+        return false;
+    std::size_t differing = 0;
+    for (std::size_t at = 0; at + 2 < shown.rgb.size(); at += 3) {
+        if (shown.rgb[at] != desktop.rgb[at] || shown.rgb[at + 1] != desktop.rgb[at + 1] ||
+            shown.rgb[at + 2] != desktop.rgb[at + 2])
+            ++differing;
+    }
+    return static_cast<double>(differing) <= kCursorShare * shown.width * shown.height;
+}
+
+class WaylandRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(sway.started()) << sway.failure();
+        ASSERT_TRUE(showSwayQuadrantPicture(sway, kOutput, kWidth, kHeight));
+        ASSERT_TRUE(grabSwayOutput(sway, kOutput, desktop));
+    }
+
+    std::unique_ptr<SaverProcess> start(const std::vector<std::string>& arguments) {
+        auto environment = sway.clientEnvironment();
+        environment["XDG_CONFIG_HOME"] = config.path();
+        environment["QUORVANE_PLATFORM"] = std::nullopt;
+        return std::make_unique<SaverProcess>(arguments, environment);
+    }
+
+    static void expectCleanEnd(SaverProcess& saver) {
+        ASSERT_TRUE(saver.waitForExit(kHangLimit)) << "the run did not end";
+        EXPECT_EQ(saver.exitCode(), 0) << "signal " << saver.termSignal() << "\n"
+                                       << saver.errorOutput();
+        EXPECT_EQ(saver.errorOutput(), "");
+    }
+
+    // Whether the output shows something else than the desktop within the hang limit, read
+    // back through grim: the saver's surface has mapped.
+    bool saverShown() {
+        return waitForOutput(
+            [this](const RgbPicture& shown) { return !mostlySame(shown, desktop); });
+    }
+
+    bool desktopBack() {
+        return waitForOutput(
+            [this](const RgbPicture& shown) { return mostlySame(shown, desktop); });
+    }
+
+    bool waitForOutput(const std::function<bool(const RgbPicture&)>& holds) {
+        const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            RgbPicture shown;
+            if (grabSwayOutput(sway, kOutput, shown) && holds(shown))
+                return true;
+            std::this_thread::sleep_for(kPollStep);
+        }
+        return false;
+    }
+
+    SwayServer sway{kWidth, kHeight};
+    TempConfigHome config;
+    RgbPicture desktop;
+};
+
+TEST_F(WaylandRun, TheExplodeWallsFirstFrameTilesTheCompositorsDesktop) {
+    config.writeStore(StillWall);
+    TemporaryFile shot(".png");
+    auto saver = start({"/s", "--frames", "1", "--screenshot", shot.path()});
+    expectCleanEnd(*saver);
+    RgbPicture frame;
+    ASSERT_TRUE(pictureLoadFile(shot.path(), frame)) << shot.path();
+    EXPECT_EQ(frame.width, kWidth);
+    EXPECT_EQ(frame.height, kHeight);
+    // At the resting camera's distance the wall of a small output covers its middle: each
+    // quarter of the wall shows the colour of that quarter of the desktop.
+    for (const double x : {0.25, 0.75}) {
+        for (const double y : {0.25, 0.75}) {
+            SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+            const Hue expected = hueAt(desktop, x, y);
+            ASSERT_NE(expected, Hue::black);
+            EXPECT_EQ(hueAt(frame, 0.5 + (x - 0.5) * kWallShare, 0.5 + (y - 0.5) * kWallShare),
+                      expected);
+        }
+    }
+    EXPECT_EQ(hueAt(frame, 0.05, 0.05), Hue::black) << "the wall covers the corner";
+}
+
+TEST_F(WaylandRun, EveryPresetDraws) {
+    for (const char* preset : {"Explode1", "Explode4", "Wave1", "Wave3"}) {
+        SCOPED_TRACE(preset);
+        TemporaryFile shot(".png");
+        auto saver = start({"/s", "--preset", preset, "--seed", "5", "--frames", "12",
+                            "--screenshot", shot.path()});
+        expectCleanEnd(*saver);
+        RgbPicture frame;
+        ASSERT_TRUE(pictureLoadFile(shot.path(), frame)) << shot.path();
+        ASSERT_EQ(frame.width, kWidth);
+        ASSERT_FALSE(frame.uniform()) << "nothing drawn";
+    }
+}
+
+enum class End { key, motion, button, sigterm };
+
+void PrintTo(End end, std::ostream* out) {
+    *out << static_cast<int>(end);
+}
+
+class WaylandRunEnd : public WaylandRun, public ::testing::WithParamInterface<End> {};
+
+TEST_P(WaylandRunEnd, EndsTheRunAndTheDesktopIsBack) {
+    WaylandVirtualPointer pointer(sway.waylandSocket());
+    ASSERT_TRUE(pointer.ready());
+    ASSERT_TRUE(pointer.moveTo(kWidth / 2, kHeight / 2, kWidth, kHeight));
+    auto saver = start({"/s"});
+    ASSERT_TRUE(saverShown()) << saver->errorOutput();
+    switch (GetParam()) {
+    case End::key:
+        ASSERT_TRUE(sway.typeKeys({"-k", "space"}));
+        break;
+    case End::motion:
+        ASSERT_TRUE(pointer.moveBy(25, 10));
+        break;
+    case End::button:
+        ASSERT_TRUE(pointer.click(BTN_LEFT));
+        break;
+    case End::sigterm:
+        saver->signal(SIGTERM);
+        break;
+    }
+    expectCleanEnd(*saver);
+    EXPECT_TRUE(desktopBack()) << "the saver's surface stayed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, WaylandRunEnd,
+                         ::testing::Values(End::key, End::motion, End::button, End::sigterm));
+
+TEST_F(WaylandRun, PointerJitterDoesNotEndTheRun) {
+    WaylandVirtualPointer pointer(sway.waylandSocket());
+    ASSERT_TRUE(pointer.ready());
+    ASSERT_TRUE(pointer.moveTo(kWidth / 2, kHeight / 2, kWidth, kHeight));
+    auto saver = start({"/s"});
+    ASSERT_TRUE(saverShown()) << saver->errorOutput();
+    ASSERT_TRUE(pointer.moveBy(2, 2));
+    ASSERT_TRUE(pointer.moveBy(-1, 1));
+    // The compositor has handed the motion on once a later request of the test's own is done.
+    ASSERT_TRUE(sway.command("nop"));
+    EXPECT_TRUE(saver->running()) << saver->errorOutput();
+    saver->signal(SIGTERM);
+    expectCleanEnd(*saver);
+}
+
+TEST_F(WaylandRun, ASecondSaverEndsAtOnceAndDrawsNothing) {
+    auto first = start({"/s"});
+    ASSERT_TRUE(saverShown()) << first->errorOutput();
+    // Were it to run, it would last until input or a signal ended it.
+    auto second = start({"/s"});
+    expectCleanEnd(*second);
+    EXPECT_TRUE(first->running());
+    first->signal(SIGTERM);
+    expectCleanEnd(*first);
+}
+
+// Each wtype is a keyboard of its own that comes and goes: the window reads the next one's keys
+// through its keymap.
+TEST_F(WaylandRun, TheWindowIsATitledToplevelThatQEnds) {
+    auto saver = start({"--window"});
+    const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+    std::string tree;
+    while (std::chrono::steady_clock::now() < deadline &&
+           tree.find("\"name\": \"Quorvane\"") == std::string::npos) {
+        tree.clear();
+        sway.runClient({"swaymsg", "-t", "get_tree"}, &tree);
+        std::this_thread::sleep_for(kPollStep);
+    }
+    ASSERT_NE(tree.find("\"name\": \"Quorvane\""), std::string::npos) << tree;
+    ASSERT_TRUE(sway.typeKeys({"-k", "space"}));
+    EXPECT_TRUE(saver->running()) << "a key other than Esc or q ended the window";
+    ASSERT_TRUE(sway.typeKeys({"-k", "q"}));
+    expectCleanEnd(*saver);
+}
+
+TEST_F(WaylandRun, WhatOnlyX11CanDoIsRefused) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"--window-id", "0x200001"}, {"--root"}, {"/p", "12345"}};
+    for (const auto& arguments : commands) {
+        SCOPED_TRACE(arguments.front());
+        auto saver = start(arguments);
+        ASSERT_TRUE(saver->waitForExit(kHangLimit));
+        EXPECT_EQ(saver->exitCode(), 1);
+        const std::string error = saver->errorOutput();
+        EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
+        EXPECT_NE(error.find(arguments.front() + " is X11 (XScreenSaver) only"), std::string::npos)
+            << error;
+    }
+}
+
+TEST_F(WaylandRun, TheCompositorsEndEndsTheRunWithOneLine) {
+    auto saver = start({"/s"});
+    ASSERT_TRUE(saverShown()) << saver->errorOutput();
+    sway.command("exit");
+    ASSERT_TRUE(saver->waitForExit(kHangLimit)) << "the run did not end";
+    EXPECT_EQ(saver->exitCode(), 1);
+    const std::string error = saver->errorOutput();
+    EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
+    EXPECT_NE(error.find("Wayland compositor"), std::string::npos) << error;
+}
+
+} // namespace
