@@ -2,7 +2,7 @@
 // The built saver run end to end on a private headless sway: full screen over the output with
 // the compositor's copy of the desktop as its picture, every effect drawn, the run's end on a key,
 // pointer motion, a button or a signal with the desktop back, the compositor's end, one saver at a
-// time, and what only X11 can do refused.
+// time, swayidle starting it, and what only X11 can do refused.
 #include <gtest/gtest.h>
 
 #include "e2e/picture_hues.h"
@@ -65,11 +65,12 @@ class WaylandRun : public ::testing::Test {
         ASSERT_TRUE(grabSwayOutput(sway, kOutput, desktop));
     }
 
-    std::unique_ptr<SaverProcess> start(const std::vector<std::string>& arguments) {
+    std::unique_ptr<SaverProcess> start(const std::vector<std::string>& arguments,
+                                        const std::vector<std::string>& launcher = {}) {
         auto environment = sway.clientEnvironment();
         environment["XDG_CONFIG_HOME"] = config.path();
         environment["QUORVANE_PLATFORM"] = std::nullopt;
-        return std::make_unique<SaverProcess>(arguments, environment);
+        return std::make_unique<SaverProcess>(arguments, environment, launcher);
     }
 
     static void expectCleanEnd(SaverProcess& saver) {
@@ -222,6 +223,30 @@ TEST_F(WaylandRun, TheWindowIsATitledToplevelThatQEnds) {
     EXPECT_TRUE(saver->running()) << "a key other than Esc or q ended the window";
     ASSERT_TRUE(sway.typeKeys({"-k", "q"}));
     expectCleanEnd(*saver);
+}
+
+TEST_F(WaylandRun, SwayidleStartsTheSaverAfterASecondWithoutInput) {
+    TemporaryFile shot(".png");
+    // swayidle runs its command through sh, so the saver's command line is one word, as in a
+    // user's configuration; exec leaves swayidle as the process the test ends.
+    auto swayidle = start({"/s", "--frames", "30", "--screenshot", shot.path()},
+                          {"sh", "-c", "exec swayidle timeout 1 \"$0 $*\""});
+    RgbPicture frame;
+    bool shotWritten = false;
+    const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+    while (!(shotWritten = pictureLoadFile(shot.path(), frame)) && swayidle->running() &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kPollStep);
+    const bool idleRan = swayidle->running();
+    swayidle->signal(SIGTERM);
+    ASSERT_TRUE(swayidle->waitForExit(kHangLimit)) << "swayidle did not end";
+    ASSERT_TRUE(idleRan) << "swayidle ended by itself:\n" << swayidle->errorOutput();
+    ASSERT_TRUE(shotWritten) << "no saver ran:\n" << swayidle->errorOutput();
+    EXPECT_EQ(frame.width, kWidth);
+    EXPECT_EQ(frame.height, kHeight);
+    EXPECT_FALSE(frame.uniform()) << "nothing drawn";
+    // The saver ends after its frames and takes its surface with it.
+    EXPECT_TRUE(desktopBack()) << "the saver's surface stayed";
 }
 
 TEST_F(WaylandRun, WhatOnlyX11CanDoIsRefused) {
