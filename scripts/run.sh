@@ -18,8 +18,9 @@ fi
 
 scripts/install-deps.sh test
 cmake --preset default >/dev/null
-# Only what this script runs: the saver, the desktop painter and the dialog pictures.
-cmake --build --preset default --target quorvane quorvane_paint_root render_dialog_pictures
+# Only what this script runs: the saver, the desktop painters and the dialog pictures.
+cmake --build --preset default --target quorvane quorvane_paint_root quorvane_sway_picture \
+  render_dialog_pictures
 binary=build/default/src/quorvane
 
 out="$PWD/out"
@@ -77,6 +78,14 @@ for shot in "wall 1 0" "flying 150 0" "trails 150 1"; do
     "$binary" "$shot_frames" "$out/explode-$name.png"
 done
 echo "The explode effect: $out/explode-wall.png, $out/explode-flying.png, $out/explode-trails.png"
+
+# The explode effect on a private headless sway at 1024 x 768 showing the same desktop picture,
+# with the default settings.
+sway_home=$(mktemp -d)
+temporary+=("$sway_home")
+env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$sway_home" \
+  build/default/tests/support/quorvane_sway_picture "$PWD/$binary" "$out/wayland-sway.png"
+echo "The saver on sway: $out/wayland-sway.png"
 
 # The configuration dialog and its About box, drawn by the real widgets.
 QT_QPA_PLATFORM=offscreen build/default/tests/platform/dialogs/render_dialog_pictures "$out"
