@@ -36,8 +36,11 @@ double projectionAspect() {
 
 } // namespace
 
+// The fixed shape asks nothing of the context: the scene's start-up makes the calls it always
+// made.
 void setProjection() {
-    readViewport(&projectedWidth, &projectedHeight);
+    if (projectionShape == ProjectionShape::window)
+        readViewport(&projectedWidth, &projectedHeight);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(FieldOfViewDegrees, projectionAspect(), NearPlane, FarPlane);

@@ -187,7 +187,14 @@ class EglContextBackend final : public GlContextBackend {
 
 } // namespace
 
-std::unique_ptr<GlContextBackend> eglOpenContextBackend(EGLDisplay display,
+std::unique_ptr<GlContextBackend> eglOpenContextBackend(EGLenum platform, void* nativeDisplay,
                                                         std::unique_ptr<EglNativeWindow> native) {
+    EGLDisplay display = eglGetPlatformDisplay(platform, nativeDisplay, nullptr);
+    if (display == EGL_NO_DISPLAY)
+        return nullptr;
+    EGLint major = 0;
+    EGLint minor = 0;
+    if (eglInitialize(display, &major, &minor) != EGL_TRUE)
+        return nullptr;
     return std::make_unique<EglContextBackend>(display, std::move(native));
 }

@@ -36,7 +36,9 @@ class EglNativeWindow {
     virtual bool resize(int width, int height) = 0;
 };
 
-// The back end on an initialised display, which it terminates when it goes (before the native
-// window, which may own the display's connection).
-std::unique_ptr<GlContextBackend> eglOpenContextBackend(EGLDisplay display,
+// The back end on the EGL display of platform (EGL_PLATFORM_X11_KHR, EGL_PLATFORM_WAYLAND_KHR)
+// for nativeDisplay, initialised here and terminated when the back end goes (before the native
+// window, which may own the display's connection); nullptr, with native freed, when EGL cannot
+// be started there.
+std::unique_ptr<GlContextBackend> eglOpenContextBackend(EGLenum platform, void* nativeDisplay,
                                                         std::unique_ptr<EglNativeWindow> native);

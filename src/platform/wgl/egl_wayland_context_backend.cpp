@@ -90,12 +90,6 @@ class EglWaylandWindow final : public EglNativeWindow {
 
 std::unique_ptr<GlContextBackend> eglWaylandOpenContextBackend(wl_display* display,
                                                                const WaylandSurfaceSize& size) {
-    EGLDisplay eglDisplay = eglGetPlatformDisplay(EGL_PLATFORM_WAYLAND_KHR, display, nullptr);
-    if (eglDisplay == EGL_NO_DISPLAY)
-        return nullptr;
-    EGLint major = 0;
-    EGLint minor = 0;
-    if (eglInitialize(eglDisplay, &major, &minor) != EGL_TRUE)
-        return nullptr;
-    return eglOpenContextBackend(eglDisplay, std::make_unique<EglWaylandWindow>(display, size));
+    return eglOpenContextBackend(EGL_PLATFORM_WAYLAND_KHR, display,
+                                 std::make_unique<EglWaylandWindow>(display, size));
 }

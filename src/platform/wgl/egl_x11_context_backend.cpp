@@ -45,13 +45,6 @@ class EglX11Window final : public EglNativeWindow {
 } // namespace
 
 std::unique_ptr<GlContextBackend> eglX11OpenContextBackend(Display* display) {
-    auto native = std::make_unique<EglX11Window>(display);
-    EGLDisplay eglDisplay = eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, display, nullptr);
-    if (eglDisplay == EGL_NO_DISPLAY)
-        return nullptr;
-    EGLint major = 0;
-    EGLint minor = 0;
-    if (eglInitialize(eglDisplay, &major, &minor) != EGL_TRUE)
-        return nullptr;
-    return eglOpenContextBackend(eglDisplay, std::move(native));
+    return eglOpenContextBackend(EGL_PLATFORM_X11_KHR, display,
+                                 std::make_unique<EglX11Window>(display));
 }
