@@ -35,9 +35,13 @@ BOOL SetPixelFormat(HDC deviceContext, int index, const PIXELFORMATDESCRIPTOR*) 
     if (deviceContext->formatIndex != 0)
         return deviceContext->formatIndex == index ? TRUE : FALSE;
     if (!deviceContext->backend->setFormat(index, deviceContext->width, deviceContext->height)) {
-        if (!deviceContext->backend->windowSystemGone())
+        // A window that went meanwhile, or its whole window system, ends the run by itself.
+        int width = 0;
+        int height = 0;
+        if (!deviceContext->backend->windowSystemGone() &&
+            deviceContext->backend->targetSize(&width, &height))
             wglTellFailure("pixel format " + std::to_string(index) +
-                       " could not be set on the window");
+                           " could not be set on the window");
         return FALSE;
     }
     deviceContext->formatIndex = index;
