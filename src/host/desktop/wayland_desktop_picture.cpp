@@ -14,10 +14,11 @@ constexpr std::chrono::milliseconds kCopyLimit{2000};
 
 } // namespace
 
-void waylandStretchDesktop(wl_display* display, int outputWidth, int outputHeight,
-                           std::int32_t width, std::int32_t height, std::uint8_t* pixels) {
+void waylandStretchDesktop(wl_display* display, const std::string& output, int outputWidth,
+                           int outputHeight, std::int32_t width, std::int32_t height,
+                           std::uint8_t* pixels) {
     DesktopPicture choice;
-    std::vector<WaylandOutputCopy> copies = waylandCopyOutputs(display, kCopyLimit);
+    std::vector<WaylandOutputCopy> copies = waylandCopyOutputs(display, kCopyLimit, output);
     if (!copies.empty() && !copies.front().picture.empty() && !copies.front().picture.uniform())
         choice.picture = std::move(copies.front().picture);
     x11StretchDesktopPicture(choice, outputWidth, outputHeight, width, height, pixels);

@@ -330,7 +330,8 @@ RgbPicture copyThroughScreencopy(wl_display* display, const Globals& globals, co
 } // namespace
 
 std::vector<WaylandOutputCopy> waylandCopyOutputs(wl_display* display,
-                                                  std::chrono::milliseconds limit) {
+                                                  std::chrono::milliseconds limit,
+                                                  const std::string& only) {
     std::vector<WaylandOutputCopy> copies;
     if (display == nullptr)
         return copies;
@@ -344,6 +345,8 @@ std::vector<WaylandOutputCopy> waylandCopyOutputs(wl_display* display,
     const bool imageCapture = globals.copyCapture != nullptr && globals.outputSources != nullptr;
     bool connected = true;
     for (const auto& output : globals.outputs) {
+        if (!only.empty() && output->name != only)
+            continue;
         WaylandOutputCopy copy;
         copy.name = output->name;
         if (connected && globals.shm != nullptr && imageCapture) {

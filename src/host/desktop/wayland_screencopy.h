@@ -22,8 +22,9 @@ struct WaylandOutputCopy {
     RgbPicture picture;                                       // empty without a copy
 };
 
-// Every output of display, in the order the compositor announced them, each with its copy. A
-// compositor that has not answered within limit leaves the outputs not yet copied without one;
-// a connection that fails ends the copies there.
+// Every output of display, or only the one named only when that is not empty, in the order the
+// compositor announced them, each with its copy. A compositor that has not answered within limit
+// leaves the outputs not yet copied without one; a connection that fails ends the copies there.
 std::vector<WaylandOutputCopy> waylandCopyOutputs(wl_display* display,
-                                                  std::chrono::milliseconds limit);
+                                                  std::chrono::milliseconds limit,
+                                                  const std::string& only = std::string());

@@ -43,7 +43,8 @@ void hostRunWindowClosed() {
 // On Wayland, called in WM_CREATE on the thread that reads the run's connection.
 bool hostStretchDesktop(std::int32_t width, std::int32_t height, std::uint8_t* pixels) {
     if (runHandle.system == RunWindowSystem::wayland) {
-        waylandStretchDesktop(reinterpret_cast<wl_display*>(runHandle.native), runHandle.width,
+        waylandStretchDesktop(reinterpret_cast<wl_display*>(runHandle.native), runHandle.output,
+                              runHandle.width,
                               runHandle.height, width, height, pixels);
         return true;
     }

@@ -59,10 +59,10 @@ int scrnsaveRunSaver(const ScrnsaveCommand& command) {
         scrnsaveCloseWakePipe();
         return scrnsaveFail(error);
     }
-    if (windowSystem->anotherRunActive()) {
+    if (const std::optional<int> status = windowSystem->endedWithoutDrawing()) {
         windowSystem.reset();
         scrnsaveCloseWakePipe();
-        return 0;
+        return *status;
     }
     if (windowSystem->windowHandedOver())
         scrnsaveFollowParent(parent);

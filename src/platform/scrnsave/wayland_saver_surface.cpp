@@ -33,11 +33,45 @@ constexpr const char* kTitle = "Quorvane";
 // Configures waited for before the compositor counts as not answering.
 constexpr int kConfigureRoundTrips = 20;
 
+void nameOutput(void* data, wl_output* output, const char* name) {
+    for (WaylandOutput& announced : static_cast<WaylandSaver*>(data)->outputs) {
+        if (announced.output == output)
+            announced.name = name;
+    }
+}
+
+void describeOutput(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                    std::int32_t, const char*, const char*, std::int32_t) {}
+void modeOutput(void*, wl_output*, std::uint32_t, std::int32_t, std::int32_t, std::int32_t) {}
+void endOutputChanges(void*, wl_output*) {}
+void scaleOutput(void*, wl_output*, std::int32_t) {}
+void titleOutput(void*, wl_output*, const char*) {}
+
+const wl_output_listener outputListener = {describeOutput, modeOutput, endOutputChanges,
+                                           scaleOutput,    nameOutput, titleOutput};
+
 template <typename Proxy>
 Proxy* bindGlobal(wl_registry* registry, std::uint32_t name, const wl_interface* interface,
                   std::uint32_t offered, std::uint32_t wanted) {
     return static_cast<Proxy*>(
         wl_registry_bind(registry, name, interface, std::min(offered, wanted)));
+}
+
+void bindOutput(WaylandSaver* saver, wl_registry* registry, std::uint32_t name,
+                std::uint32_t version) {
+    WaylandOutput output;
+    output.registryName = name;
+    output.output = bindGlobal<wl_output>(registry, name, &wl_output_interface, version,
+                                          WL_OUTPUT_NAME_SINCE_VERSION);
+    wl_output_add_listener(output.output, &outputListener, saver);
+    saver->outputs.push_back(std::move(output));
+}
+
+void releaseOutput(wl_output* output) {
+    if (wl_output_get_version(output) >= WL_OUTPUT_RELEASE_SINCE_VERSION)
+        wl_output_release(output);
+    else
+        wl_output_destroy(output);
 }
 
 void announceGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
@@ -50,8 +84,8 @@ void announceGlobal(void* data, wl_registry* registry, std::uint32_t name, const
     else if (named == wl_seat_interface.name && saver->seat == nullptr)
         saver->seat =
             bindGlobal<wl_seat>(registry, name, &wl_seat_interface, version, kSeatVersion);
-    else if (named == wl_output_interface.name && saver->output == nullptr)
-        saver->output = bindGlobal<wl_output>(registry, name, &wl_output_interface, version, 1);
+    else if (named == wl_output_interface.name)
+        bindOutput(saver, registry, name, version);
     else if (named == zwlr_layer_shell_v1_interface.name && saver->layerShell == nullptr)
         saver->layerShell = bindGlobal<zwlr_layer_shell_v1>(
             registry, name, &zwlr_layer_shell_v1_interface, version, kLayerShellVersion);
@@ -60,7 +94,14 @@ void announceGlobal(void* data, wl_registry* registry, std::uint32_t name, const
             bindGlobal<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 1);
 }
 
-void removeGlobal(void*, wl_registry*, std::uint32_t) {}
+// An output that goes away ends the run that covers it; the others' runs go on.
+void removeGlobal(void* data, wl_registry*, std::uint32_t name) {
+    auto* saver = static_cast<WaylandSaver*>(data);
+    if (saver->output != nullptr && name == saver->outputRegistryName) {
+        saver->ended = true;
+        saver->outputGone = true;
+    }
+}
 
 const wl_registry_listener registryListener = {announceGlobal, removeGlobal};
 
@@ -118,6 +159,11 @@ void configureWindowSurface(void* data, xdg_surface* surface, std::uint32_t seri
 
 const xdg_surface_listener windowSurfaceListener = {configureWindowSurface};
 
+void endByInput(WaylandSaver* saver) {
+    saver->ended = true;
+    saver->endedByInput = true;
+}
+
 void readKeymap(void* data, wl_keyboard*, std::uint32_t format, std::int32_t fd,
                 std::uint32_t bytes) {
     auto* saver = static_cast<WaylandSaver*>(data);
@@ -146,7 +192,7 @@ void pressKey(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint3
     if (state != WL_KEYBOARD_KEY_STATE_PRESSED)
         return;
     if (!saver->windowed) {
-        saver->ended = true;
+        endByInput(saver);
         return;
     }
     if (saver->keyState == nullptr)
@@ -199,14 +245,14 @@ void movePointer(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_
     const double dx = atX - saver->pointerStartX;
     const double dy = atY - saver->pointerStartY;
     if (dx * dx + dy * dy > kMotionToleranceSquaredPixels)
-        saver->ended = true;
+        endByInput(saver);
 }
 
 void pressButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t,
                  std::uint32_t state) {
     auto* saver = static_cast<WaylandSaver*>(data);
     if (!saver->windowed && state == WL_POINTER_BUTTON_STATE_PRESSED)
-        saver->ended = true;
+        endByInput(saver);
 }
 
 void scrollPointer(void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {}
@@ -303,7 +349,26 @@ bool waylandBindSaverGlobals(wl_display* display, WaylandSaver* saver) {
         xdg_wm_base_add_listener(saver->windowShell, &windowShellListener, saver);
     if (saver->seat != nullptr)
         wl_seat_add_listener(saver->seat, &seatListener, saver);
-    return saver->compositor != nullptr && saver->layerShell != nullptr && saver->output != nullptr;
+    // The outputs' names come in answer to their binds, after the first round trip's end.
+    if (!saver->outputs.empty() && wl_display_roundtrip(display) < 0)
+        return false;
+    return saver->compositor != nullptr && saver->layerShell != nullptr && !saver->outputs.empty();
+}
+
+bool waylandChooseSaverOutput(const std::string& name, WaylandSaver* saver, std::string* error) {
+    auto chosen = saver->outputs.begin();
+    if (!name.empty()) {
+        chosen = std::find_if(saver->outputs.begin(), saver->outputs.end(),
+                              [&name](const WaylandOutput& output) { return output.name == name; });
+        if (chosen == saver->outputs.end()) {
+            *error = "the Wayland compositor has no output named " + name;
+            return false;
+        }
+    }
+    saver->output = chosen->output;
+    saver->outputRegistryName = chosen->registryName;
+    saver->outputIsFirst = chosen == saver->outputs.begin();
+    return true;
 }
 
 bool waylandOpenSaverSurface(const ScrnsaveCommand& command, WaylandSaver* saver,
@@ -360,8 +425,9 @@ void waylandCloseSaverSurface(WaylandSaver* saver) {
         zwlr_layer_shell_v1_destroy(saver->layerShell);
     if (saver->windowShell != nullptr)
         xdg_wm_base_destroy(saver->windowShell);
-    if (saver->output != nullptr)
-        wl_output_destroy(saver->output);
+    for (const WaylandOutput& output : saver->outputs)
+        releaseOutput(output.output);
+    saver->outputs.clear();
     if (saver->seat != nullptr)
         wl_seat_destroy(saver->seat);
     if (saver->compositor != nullptr)

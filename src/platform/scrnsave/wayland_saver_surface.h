@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The Wayland surface of a run and the input that reaches it: a layer-shell surface on the
-// overlay layer of the first output, over all of it and holding the keyboard, or for --window an
+// overlay layer of one output, over all of it and holding the keyboard, or for --window an
 // xdg_toplevel titled "Quorvane"; the seat's keyboard (read through its xkbcommon keymap) and
 // pointer, whose input can end the run.
 #pragma once
@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct zwlr_layer_shell_v1;
 struct zwlr_layer_surface_v1;
@@ -20,12 +21,21 @@ struct xdg_wm_base;
 struct xdg_surface;
 struct xdg_toplevel;
 
+struct WaylandOutput {
+    wl_output* output = nullptr;
+    std::uint32_t registryName = 0;
+    std::string name; // "HEADLESS-1"; empty before wl_output 4
+};
+
 struct WaylandSaver {
     wl_display* display = nullptr;
     wl_registry* registry = nullptr;
     wl_compositor* compositor = nullptr;
     wl_seat* seat = nullptr;
-    wl_output* output = nullptr; // the first the compositor announced
+    std::vector<WaylandOutput> outputs; // in the order the compositor announced them
+    wl_output* output = nullptr;        // the one the run covers, once chosen
+    std::uint32_t outputRegistryName = 0;
+    bool outputIsFirst = true;
     zwlr_layer_shell_v1* layerShell = nullptr;
     xdg_wm_base* windowShell = nullptr;
 
@@ -50,12 +60,20 @@ struct WaylandSaver {
     double pointerStartX = 0;
     double pointerStartY = 0;
 
-    // Set by the input and the surface's end that end the run.
+    // Set by the input and the surface's end that end the run; input also sets endedByInput,
+    // the output's removal outputGone.
     bool ended = false;
+    bool endedByInput = false;
+    bool outputGone = false;
 };
 
-// Binds the globals of display; false when the compositor lacks layer-shell or has no output.
+// Binds the globals of display, every output with its name; false when the compositor lacks
+// layer-shell or has no output.
 bool waylandBindSaverGlobals(wl_display* display, WaylandSaver* saver);
+
+// The run's output: the one named, or the first when name is empty. False with error set when
+// no output has that name.
+bool waylandChooseSaverOutput(const std::string& name, WaylandSaver* saver, std::string* error);
 
 // Makes the run's surface, full screen or (command --window) a window of its own, and waits
 // for the compositor's first configure: unmapped until the first frame is drawn into it. False

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 // Implements the Wayland back end over the run's surface (wayland_saver_surface.h) and the event
 // loop (wayland_event_loop.h), on one connection that the drawing thread's EGL shares. The
-// surface maps with the first frame drawn into it, after WM_CREATE has copied the desktop.
+// surface maps with the first frame drawn into it, after WM_CREATE has copied the desktop. Full
+// screen over several outputs, the run is a group of runs, one per output
+// (wayland_output_group.h); one saver at a time holds for the display and for each output.
 #include "platform/scrnsave/wayland_window_system.h"
 
 #include "platform/gdi/desktop_size.h"
 #include "platform/posix/quoted_text.h"
+#include "platform/scrnsave/run_options.h"
 #include "platform/scrnsave/single_run_lock.h"
 #include "platform/scrnsave/wayland_event_loop.h"
+#include "platform/scrnsave/wayland_output_group.h"
 #include "platform/scrnsave/wayland_saver_surface.h"
 #include "platform/wgl/wayland_target_window.h"
 
@@ -24,6 +28,25 @@ std::string waylandRefusedOption(const ScrnsaveCommand& command) {
     if (command.mode == ScrnsaveMode::preview)
         return "/p";
     return std::string();
+}
+
+// Only the first output's run writes the screenshot, and a group's own process draws nothing.
+void writeNoScreenshot() {
+    RunOptions options = runOptions();
+    options.screenshotPath.clear();
+    setRunOptions(options);
+}
+
+// The names of every output, when there are several and all of them are named: a group can
+// assign each its run.
+std::vector<std::string> outputsToSpreadOver(const WaylandSaver& saver) {
+    std::vector<std::string> names;
+    for (const WaylandOutput& output : saver.outputs) {
+        if (output.name.empty())
+            return {};
+        names.push_back(output.name);
+    }
+    return names.size() > 1 ? names : std::vector<std::string>();
 }
 
 class WaylandWindowSystem final : public SaverWindowSystem {
@@ -48,24 +71,40 @@ class WaylandWindowSystem final : public SaverWindowSystem {
                      "screen (/s) or in a window of its own (--window)";
             return false;
         }
-        if (command.mode == ScrnsaveMode::fullScreen) {
-            lock = std::make_unique<SingleRunLock>(displayName);
-            if (lock->heldElsewhere())
+        const bool fullScreen = command.mode == ScrnsaveMode::fullScreen;
+        if (fullScreen) {
+            lock = std::make_unique<SingleRunLock>(
+                assignment.output.empty() ? displayName : displayName + "@" + assignment.output);
+            if (lock->heldElsewhere()) {
+                statusWithoutDrawing = 0;
                 return true;
+            }
+            const std::vector<std::string> outputs = outputsToSpreadOver(saver);
+            if (assignment.output.empty() && !outputs.empty()) {
+                writeNoScreenshot();
+                statusWithoutDrawing = waylandRunOutputGroup(outputs);
+                return true;
+            }
         }
+        if (!waylandChooseSaverOutput(fullScreen ? assignment.output : std::string(), &saver,
+                                      error))
+            return false;
+        if (!saver.outputIsFirst)
+            writeNoScreenshot();
         if (!waylandOpenSaverSurface(command, &saver, error))
             return false;
         gdiSetDesktopSize(saver.size.width.load(), saver.size.height.load());
         return true;
     }
 
-    bool anotherRunActive() const override { return lock != nullptr && lock->heldElsewhere(); }
+    std::optional<int> endedWithoutDrawing() const override { return statusWithoutDrawing; }
     bool windowHandedOver() const override { return false; }
     bool handedOverByXScreenSaver() const override { return false; }
 
     RunWindowHandle runWindow() const override {
         return RunWindowHandle{RunWindowSystem::wayland, reinterpret_cast<std::uintptr_t>(display),
-                               saver.size.width.load(), saver.size.height.load()};
+                               saver.size.width.load(), saver.size.height.load(),
+                               outputName()};
     }
 
     std::unique_ptr<GlTargetWindow> makeTargetWindow() override {
@@ -84,6 +123,8 @@ class WaylandWindowSystem final : public SaverWindowSystem {
         saver.resized = nullptr;
         if (!lost)
             waylandHideSaverSurface(&saver);
+        if (saver.endedByInput)
+            waylandTellGroupOfInput(assignment);
     }
 
     void closeWindow() override {
@@ -100,9 +141,19 @@ class WaylandWindowSystem final : public SaverWindowSystem {
   private:
     wl_display* const display;
     const std::string displayName;
+    const WaylandOutputAssignment assignment = waylandOutputAssignment();
     WaylandSaver saver;
     std::unique_ptr<SingleRunLock> lock;
+    std::optional<int> statusWithoutDrawing;
     bool lost = false;
+
+    std::string outputName() const {
+        for (const WaylandOutput& output : saver.outputs) {
+            if (output.output == saver.output)
+                return output.name;
+        }
+        return std::string();
+    }
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/wgl/gl_target_window.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class SaverWindowSystem {
@@ -18,9 +19,10 @@ class SaverWindowSystem {
     // Finds the window the command names or makes the run's own (full screen, or an ordinary
     // window for --window), unmapped. False with error set when a named window does not exist.
     virtual bool openWindow(const ScrnsaveCommand& command, std::string* error) = 0;
-    // Whether another run of the saver already covers this display: this one then ends at once,
-    // drawing nothing.
-    virtual bool anotherRunActive() const = 0;
+    // Set when the run ends without drawing here, to the exit status to end with: another run of
+    // the saver already covers this display (0), or openWindow has spread the run over one
+    // process per output and waited for them (their status).
+    virtual std::optional<int> endedWithoutDrawing() const = 0;
     // Whether the window was handed to the run by another program, which owns it.
     virtual bool windowHandedOver() const = 0;
     // Whether XScreenSaver handed it over (--window-id, XSCREENSAVER_WINDOW): its preferences

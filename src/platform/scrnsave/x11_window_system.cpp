@@ -50,11 +50,11 @@ class X11WindowSystem final : public SaverWindowSystem {
         return x11OpenSaverWindow(display, command, &saver, error);
     }
 
-    bool anotherRunActive() const override { return false; }
+    std::optional<int> endedWithoutDrawing() const override { return std::nullopt; }
     bool windowHandedOver() const override { return saver.hosted; }
     bool handedOverByXScreenSaver() const override { return saver.xscreensaverHost; }
     RunWindowHandle runWindow() const override {
-        return RunWindowHandle{RunWindowSystem::x11, saver.window};
+        return RunWindowHandle{RunWindowSystem::x11, saver.window, 0, 0, std::string()};
     }
 
     std::unique_ptr<GlTargetWindow> makeTargetWindow() override {
