@@ -12,5 +12,5 @@ struct wl_display;
 // output of outputWidth x outputHeight, stretched to width x height into pixels as the
 // snapshot's rows of blue, green, red bytes.
 void waylandStretchDesktop(wl_display* display, const std::string& output, int outputWidth,
-                           int outputHeight,
-                           std::int32_t width, std::int32_t height, std::uint8_t* pixels);
+                           int outputHeight, std::int32_t width, std::int32_t height,
+                           std::uint8_t* pixels);

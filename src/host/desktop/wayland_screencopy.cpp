@@ -329,9 +329,8 @@ RgbPicture copyThroughScreencopy(wl_display* display, const Globals& globals, co
 
 } // namespace
 
-std::vector<WaylandOutputCopy> waylandCopyOutputs(wl_display* display,
-                                                  std::chrono::milliseconds limit,
-                                                  const std::string& only) {
+std::vector<WaylandOutputCopy>
+waylandCopyOutputs(wl_display* display, std::chrono::milliseconds limit, const std::string& only) {
     std::vector<WaylandOutputCopy> copies;
     if (display == nullptr)
         return copies;

@@ -103,8 +103,7 @@ class WaylandWindowSystem final : public SaverWindowSystem {
 
     RunWindowHandle runWindow() const override {
         return RunWindowHandle{RunWindowSystem::wayland, reinterpret_cast<std::uintptr_t>(display),
-                               saver.size.width.load(), saver.size.height.load(),
-                               outputName()};
+                               saver.size.width.load(), saver.size.height.load(), outputName()};
     }
 
     std::unique_ptr<GlTargetWindow> makeTargetWindow() override {

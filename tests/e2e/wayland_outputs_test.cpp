@@ -1,0 +1,276 @@
+// SPDX-License-Identifier: MIT
+// The built saver full screen on a private headless sway with two outputs: each covered by a run
+// of its own that shows that output's desktop, input on either ending both with both desktops
+// back, a run that ends without input ending alone, and the first output's screenshot.
+#include <gtest/gtest.h>
+
+#include "e2e/picture_hues.h"
+#include "e2e/saver_process.h"
+#include "host/desktop/picture_file.h"
+#include "support/sway_desktop.h"
+#include "support/sway_server.h"
+#include "support/temp_config_home.h"
+#include "support/wayland_virtual_pointer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <linux/input-event-codes.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+constexpr int kFirstWidth = 320;
+constexpr int kFirstHeight = 240;
+// Of another size than the first, so that the screenshot tells whose it is.
+constexpr int kSecondWidth = 256;
+constexpr int kSecondHeight = 192;
+constexpr const char* kFirst = "HEADLESS-1";
+// Hang detection only: how long a test waits before it calls a run stuck.
+constexpr milliseconds kHangLimit = seconds(20);
+constexpr milliseconds kPollStep{20};
+
+const char* const StillWall = "REGEDIT4\n\n"
+                              "[HKEY_CURRENT_USER\\Software\\Pellmarch\\ScreenSavers\\Quorvane]\n"
+                              "\"Mode\"=dword:00000000\n"
+                              "\"enableMovement\"=dword:00000000\n";
+// Well inside the share of a small output's width and height that the still wall covers.
+constexpr double kWallShare = 0.2;
+// The share of an output's pixels that may differ from its desktop once it is back: the
+// compositor draws the cursor into what grim reads.
+constexpr double kCursorShare = 0.01;
+
+// The second output's desktop: the quadrant picture turned half a turn, so that every quarter
+// has another hue than the first output's.
+Rgb turnedQuadrant(int x, int y) {
+    return quadrantPicture(kSecondWidth - 1 - x, kSecondHeight - 1 - y, kSecondWidth,
+                           kSecondHeight);
+}
+
+bool mostlySame(const RgbPicture& shown, const RgbPicture& desktop) {
+    if (shown.width != desktop.width || shown.height != desktop.height)
+        return false;
+    std::size_t differing = 0;
+    for (std::size_t at = 0; at + 2 < shown.rgb.size(); at += 3) {
+        if (shown.rgb[at] != desktop.rgb[at] || shown.rgb[at + 1] != desktop.rgb[at + 1] ||
+            shown.rgb[at + 2] != desktop.rgb[at + 2])
+            ++differing;
+    }
+    return static_cast<double>(differing) <= kCursorShare * shown.width * shown.height;
+}
+
+// The processes the saver has started that are still there (not ended, or ended and not yet
+// waited for).
+std::vector<pid_t> childrenOf(pid_t parent) {
+    std::ifstream list("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
+                       "/children");
+    std::vector<pid_t> children;
+    pid_t child = 0;
+    while (list >> child)
+        children.push_back(child);
+    return children;
+}
+
+// A process's environment, its variables separated by NUL characters.
+std::string environmentOf(pid_t process) {
+    std::ifstream file("/proc/" + std::to_string(process) + "/environ", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+class WaylandOutputs : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(sway.started()) << sway.failure();
+        second = sway.addOutput(kSecondWidth, kSecondHeight);
+        ASSERT_FALSE(second.empty());
+        ASSERT_TRUE(showSwayQuadrantPicture(sway, kFirst, kFirstWidth, kFirstHeight));
+        ASSERT_TRUE(showSwayPicture(sway, second, kSecondWidth, kSecondHeight, turnedQuadrant));
+        ASSERT_TRUE(grabSwayOutput(sway, kFirst, firstDesktop));
+        ASSERT_TRUE(grabSwayOutput(sway, second, secondDesktop));
+    }
+
+    std::unique_ptr<SaverProcess> start(const std::vector<std::string>& arguments) {
+        auto environment = sway.clientEnvironment();
+        environment["XDG_CONFIG_HOME"] = config.path();
+        environment["QUORVANE_PLATFORM"] = std::nullopt;
+        return std::make_unique<SaverProcess>(arguments, environment);
+    }
+
+    static void expectCleanEnd(SaverProcess& saver) {
+        ASSERT_TRUE(saver.waitForExit(kHangLimit)) << "the run did not end";
+        EXPECT_EQ(saver.exitCode(), 0) << "signal " << saver.termSignal() << "\n"
+                                       << saver.errorOutput();
+        EXPECT_EQ(saver.errorOutput(), "");
+    }
+
+    bool waitForOutput(const std::string& output,
+                       const std::function<bool(const RgbPicture&)>& holds) {
+        const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            RgbPicture shown;
+            if (grabSwayOutput(sway, output, shown) && holds(shown))
+                return true;
+            std::this_thread::sleep_for(kPollStep);
+        }
+        return false;
+    }
+
+    bool saverShownOn(const std::string& output, const RgbPicture& desktop) {
+        return waitForOutput(
+            output, [&desktop](const RgbPicture& shown) { return !mostlySame(shown, desktop); });
+    }
+
+    bool desktopBackOn(const std::string& output, const RgbPicture& desktop) {
+        return waitForOutput(
+            output, [&desktop](const RgbPicture& shown) { return mostlySame(shown, desktop); });
+    }
+
+    bool bothCovered() {
+        return saverShownOn(kFirst, firstDesktop) && saverShownOn(second, secondDesktop);
+    }
+
+    SwayServer sway{kFirstWidth, kFirstHeight};
+    TempConfigHome config;
+    std::string second;
+    RgbPicture firstDesktop;
+    RgbPicture secondDesktop;
+};
+
+// At the resting camera's distance the still wall covers a small output's middle: each quarter
+// of the wall shows the colour of that quarter of the output's own desktop.
+void expectWallOf(const RgbPicture& shown, const RgbPicture& desktop) {
+    for (const double x : {0.25, 0.75}) {
+        for (const double y : {0.25, 0.75}) {
+            SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+            const Hue expected = hueAt(desktop, x, y);
+            ASSERT_NE(expected, Hue::black);
+            EXPECT_EQ(hueAt(shown, 0.5 + (x - 0.5) * kWallShare, 0.5 + (y - 0.5) * kWallShare),
+                      expected);
+        }
+    }
+}
+
+TEST_F(WaylandOutputs, EachOutputShowsItsOwnDesktop) {
+    config.writeStore(StillWall);
+    // The first frame, the wall as it was before any box flies, stays up for the delay's time.
+    auto saver = start({"/s", "--delay", "10000000"});
+    ASSERT_TRUE(bothCovered()) << saver->errorOutput();
+    RgbPicture shown;
+    ASSERT_TRUE(waitForOutput(kFirst, [](const RgbPicture& picture) {
+        return hueAt(picture, 0.05, 0.05) == Hue::black;
+    }));
+    ASSERT_TRUE(grabSwayOutput(sway, kFirst, shown));
+    {
+        SCOPED_TRACE(kFirst);
+        expectWallOf(shown, firstDesktop);
+    }
+    ASSERT_TRUE(waitForOutput(second, [](const RgbPicture& picture) {
+        return hueAt(picture, 0.05, 0.05) == Hue::black;
+    }));
+    ASSERT_TRUE(grabSwayOutput(sway, second, shown));
+    {
+        SCOPED_TRACE(second);
+        expectWallOf(shown, secondDesktop);
+    }
+    saver->signal(SIGTERM);
+    expectCleanEnd(*saver);
+    EXPECT_TRUE(desktopBackOn(kFirst, firstDesktop));
+    EXPECT_TRUE(desktopBackOn(second, secondDesktop));
+}
+
+enum class Input { keyOnTheFocusedOutput, motionOnTheSecond, buttonOnTheSecond };
+
+void PrintTo(Input input, std::ostream* out) {
+    *out << static_cast<int>(input);
+}
+
+class WaylandOutputsInput : public WaylandOutputs, public ::testing::WithParamInterface<Input> {};
+
+TEST_P(WaylandOutputsInput, EndsEveryOutputsRun) {
+    WaylandVirtualPointer pointer(sway.waylandSocket());
+    ASSERT_TRUE(pointer.ready());
+    // The outputs side by side: the second's middle.
+    const int layoutWidth = kFirstWidth + kSecondWidth;
+    ASSERT_TRUE(pointer.moveTo(kFirstWidth + kSecondWidth / 2, kSecondHeight / 2, layoutWidth,
+                               kFirstHeight));
+    auto saver = start({"/s"});
+    ASSERT_TRUE(bothCovered()) << saver->errorOutput();
+    switch (GetParam()) {
+    case Input::keyOnTheFocusedOutput:
+        ASSERT_TRUE(sway.typeKeys({"-k", "space"}));
+        break;
+    case Input::motionOnTheSecond:
+        ASSERT_TRUE(pointer.moveBy(25, 10));
+        break;
+    case Input::buttonOnTheSecond:
+        ASSERT_TRUE(pointer.click(BTN_LEFT));
+        break;
+    }
+    expectCleanEnd(*saver);
+    EXPECT_TRUE(desktopBackOn(kFirst, firstDesktop)) << "the first output's run stayed";
+    EXPECT_TRUE(desktopBackOn(second, secondDesktop)) << "the second output's run stayed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, WaylandOutputsInput,
+                         ::testing::Values(Input::keyOnTheFocusedOutput, Input::motionOnTheSecond,
+                                           Input::buttonOnTheSecond));
+
+// As when its surface is closed or its output goes away, which headless sway 1.7 cannot do: it
+// keeps a disabled output and the surfaces on it.
+TEST_F(WaylandOutputs, ARunThatEndsWithoutInputEndsAlone) {
+    auto saver = start({"/s"});
+    ASSERT_TRUE(bothCovered()) << saver->errorOutput();
+    const std::vector<pid_t> runs = childrenOf(saver->pid());
+    ASSERT_EQ(runs.size(), 2U);
+    const auto onSecond = std::find_if(runs.begin(), runs.end(), [this](pid_t run) {
+        return environmentOf(run).find("QUORVANE_WAYLAND_OUTPUT=" + second) != std::string::npos;
+    });
+    ASSERT_NE(onSecond, runs.end());
+    kill(*onSecond, SIGTERM);
+    EXPECT_TRUE(desktopBackOn(second, secondDesktop)) << "the second output's run stayed";
+    const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+    while (childrenOf(saver->pid()).size() > 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kPollStep);
+    EXPECT_EQ(childrenOf(saver->pid()).size(), 1U) << "the second output's run is still there";
+    RgbPicture shown;
+    ASSERT_TRUE(grabSwayOutput(sway, kFirst, shown));
+    EXPECT_FALSE(mostlySame(shown, firstDesktop)) << "the first output's run ended too";
+    EXPECT_TRUE(saver->running()) << saver->errorOutput();
+    saver->signal(SIGTERM);
+    expectCleanEnd(*saver);
+    EXPECT_TRUE(desktopBackOn(kFirst, firstDesktop));
+}
+
+TEST_F(WaylandOutputs, TheScreenshotIsTheFirstOutputsAndEveryRunEndsAfterItsFrames) {
+    TemporaryFile shot(".png");
+    auto saver = start({"/s", "--preset", "Wave1", "--frames", "20", "--screenshot", shot.path()});
+    expectCleanEnd(*saver);
+    RgbPicture frame;
+    ASSERT_TRUE(pictureLoadFile(shot.path(), frame)) << shot.path();
+    EXPECT_EQ(frame.width, kFirstWidth);
+    EXPECT_EQ(frame.height, kFirstHeight);
+    EXPECT_FALSE(frame.uniform()) << "nothing drawn";
+    EXPECT_TRUE(desktopBackOn(kFirst, firstDesktop));
+    EXPECT_TRUE(desktopBackOn(second, secondDesktop));
+}
+
+TEST_F(WaylandOutputs, ASecondSaverEndsAtOnceWhileTheGroupRuns) {
+    auto first = start({"/s"});
+    ASSERT_TRUE(bothCovered()) << first->errorOutput();
+    auto another = start({"/s"});
+    expectCleanEnd(*another);
+    EXPECT_TRUE(first->running());
+    first->signal(SIGTERM);
+    expectCleanEnd(*first);
+}
+
+} // namespace
