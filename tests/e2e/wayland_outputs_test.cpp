@@ -29,11 +29,12 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-constexpr int kFirstWidth = 320;
-constexpr int kFirstHeight = 240;
-// Of another size than the first, so that the screenshot tells whose it is.
-constexpr int kSecondWidth = 256;
-constexpr int kSecondHeight = 192;
+constexpr int kFirstWidth = 256;
+constexpr int kFirstHeight = 192;
+// Of another size than the first, so that the screenshot tells whose it is; larger, so that its
+// run's last frame tends to come last.
+constexpr int kSecondWidth = 320;
+constexpr int kSecondHeight = 240;
 constexpr const char* kFirst = "HEADLESS-1";
 // Hang detection only: how long a test waits before it calls a run stuck.
 constexpr milliseconds kHangLimit = seconds(20);
@@ -198,10 +199,9 @@ class WaylandOutputsInput : public WaylandOutputs, public ::testing::WithParamIn
 TEST_P(WaylandOutputsInput, EndsEveryOutputsRun) {
     WaylandVirtualPointer pointer(sway.waylandSocket());
     ASSERT_TRUE(pointer.ready());
-    // The outputs side by side: the second's middle.
-    const int layoutWidth = kFirstWidth + kSecondWidth;
-    ASSERT_TRUE(pointer.moveTo(kFirstWidth + kSecondWidth / 2, kSecondHeight / 2, layoutWidth,
-                               kFirstHeight));
+    // The outputs side by side, their tops level: the second's middle.
+    ASSERT_TRUE(pointer.moveTo(kFirstWidth + kSecondWidth / 2, kSecondHeight / 2,
+                               kFirstWidth + kSecondWidth, std::max(kFirstHeight, kSecondHeight)));
     auto saver = start({"/s"});
     ASSERT_TRUE(bothCovered()) << saver->errorOutput();
     switch (GetParam()) {
