@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The built saver run end to end on a private headless sway: full screen over the output with
 // the compositor's copy of the desktop as its picture, every effect drawn, the run's end on a key,
-// pointer motion, a button or a signal with the desktop back, the compositor's end, one saver at a
-// time, swayidle starting it, and what only X11 can do refused.
+// pointer motion, a button or a signal with the desktop back before the settings are written, the
+// window's close button, resizes followed, the compositor's end, one saver at a time, swayidle
+// starting it, and what only X11 can do refused.
 #include <gtest/gtest.h>
 
 #include "e2e/picture_hues.h"
@@ -15,10 +16,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <linux/input-event-codes.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -223,6 +226,102 @@ TEST_F(WaylandRun, TheWindowIsATitledToplevelThatQEnds) {
     EXPECT_TRUE(saver->running()) << "a key other than Esc or q ended the window";
     ASSERT_TRUE(sway.typeKeys({"-k", "q"}));
     expectCleanEnd(*saver);
+}
+
+TEST_F(WaylandRun, TheWindowsCloseButtonEndsIt) {
+    auto saver = start({"--window"});
+    const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+    // What the close button of a window's title bar asks for: xdg_toplevel's close.
+    while (!sway.command("[app_id=\"quorvane\"] kill") &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kPollStep);
+    expectCleanEnd(*saver);
+}
+
+struct ResizeCase {
+    const char* name;
+    std::vector<std::string> arguments;
+};
+
+void PrintTo(const ResizeCase& resize, std::ostream* out) {
+    *out << resize.name;
+}
+
+class WaylandRunResize : public WaylandRun, public ::testing::WithParamInterface<ResizeCase> {};
+
+// The output grows: the layer surface, and the tiled window without a border that fills it,
+// are configured to its new size, and the frames after that are of that size.
+TEST_P(WaylandRunResize, TheFramesFollowTheSurfacesNewSize) {
+    constexpr int newWidth = 400;
+    constexpr int newHeight = 300;
+    ASSERT_TRUE(sway.command("default_border none"));
+    TemporaryFile shot(".png");
+    std::vector<std::string> arguments = GetParam().arguments;
+    arguments.insert(arguments.end(), {"--screenshot", shot.path()});
+    auto saver = start(arguments);
+    ASSERT_TRUE(saverShown()) << saver->errorOutput();
+    ASSERT_TRUE(sway.command(std::string("output ") + kOutput + " mode " +
+                             std::to_string(newWidth) + "x" + std::to_string(newHeight)));
+    // Each new frame of the moving scene shows another picture: two changes seen at the new
+    // size mean that a frame has been drawn since the run was given it.
+    RgbPicture before;
+    int changes = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+    while (changes < 2 && std::chrono::steady_clock::now() < deadline) {
+        RgbPicture shown;
+        if (grabSwayOutput(sway, kOutput, shown) && shown.width == newWidth) {
+            if (!before.empty() && shown.rgb != before.rgb)
+                ++changes;
+            before = std::move(shown);
+        }
+        std::this_thread::sleep_for(kPollStep);
+    }
+    ASSERT_EQ(changes, 2) << "the run drew nothing at the output's new size";
+    saver->signal(SIGTERM);
+    expectCleanEnd(*saver);
+    RgbPicture frame;
+    ASSERT_TRUE(pictureLoadFile(shot.path(), frame)) << shot.path();
+    EXPECT_EQ(frame.width, newWidth);
+    EXPECT_EQ(frame.height, newHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, WaylandRunResize,
+                         ::testing::Values(ResizeCase{"full screen", {"/s"}},
+                                           ResizeCase{"window", {"--window"}}));
+
+// A store as large as an export of a whole registry branch may be: the run's write-back takes a
+// good part of a second, and the user must not wait for it.
+std::string largeStore(int valueCount) {
+    std::string store = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Other]\n";
+    char line[64];
+    for (int value = 0; value < valueCount; ++value) {
+        std::snprintf(line, sizeof line, "\"value%07d\"=dword:%08x\n", value, value);
+        store += line;
+    }
+    return store;
+}
+
+ino_t inodeOf(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+TEST_F(WaylandRun, TheDesktopIsBackBeforeTheSettingsAreWritten) {
+    const std::string original = largeStore(500000);
+    config.writeStore(original);
+    const ino_t loaded = inodeOf(config.storeFile());
+    auto saver = start({"/s"});
+    ASSERT_TRUE(saverShown()) << saver->errorOutput();
+    ASSERT_TRUE(sway.typeKeys({"-k", "space"}));
+    ASSERT_TRUE(desktopBack()) << "the saver's surface stayed";
+    // The store is written back by renaming a new file over it.
+    EXPECT_EQ(inodeOf(config.storeFile()), loaded) << "the surface stayed until the write-back";
+    expectCleanEnd(*saver);
+    EXPECT_NE(inodeOf(config.storeFile()), loaded) << "the run wrote nothing back";
+    const std::optional<std::string> written = config.readStore();
+    ASSERT_TRUE(written.has_value());
+    const std::string others = original.substr(original.find("[HKEY_CURRENT_USER"));
+    EXPECT_NE(written->find(others), std::string::npos) << "another program's values were lost";
 }
 
 TEST_F(WaylandRun, SwayidleStartsTheSaverAfterASecondWithoutInput) {
