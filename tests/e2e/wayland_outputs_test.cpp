@@ -15,11 +15,13 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <linux/input-event-codes.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -261,6 +263,33 @@ TEST_F(WaylandOutputs, TheScreenshotIsTheFirstOutputsAndEveryRunEndsAfterItsFram
     EXPECT_FALSE(frame.uniform()) << "nothing drawn";
     EXPECT_TRUE(desktopBackOn(kFirst, firstDesktop));
     EXPECT_TRUE(desktopBackOn(second, secondDesktop));
+}
+
+// A store as large as an export of a whole registry branch may be: each run's write-back takes
+// a good part of a second, and the other runs' wait for the lock meanwhile.
+std::string largeStore(int valueCount) {
+    std::string store = StillWall;
+    store += "\n[HKEY_CURRENT_USER\\Software\\Other]\n";
+    char line[64];
+    for (int value = 0; value < valueCount; ++value) {
+        std::snprintf(line, sizeof line, "\"value%07d\"=dword:%08x\n", value, value);
+        store += line;
+    }
+    return store;
+}
+
+TEST_F(WaylandOutputs, EveryRunWritesTheSettingsBackInTurn) {
+    const std::string original = largeStore(500000);
+    config.writeStore(original);
+    auto saver = start({"/s"});
+    ASSERT_TRUE(bothCovered()) << saver->errorOutput();
+    ASSERT_TRUE(sway.typeKeys({"-k", "space"}));
+    expectCleanEnd(*saver);
+    const std::optional<std::string> written = config.readStore();
+    ASSERT_TRUE(written.has_value());
+    const std::string others =
+        original.substr(original.find("\n[HKEY_CURRENT_USER\\Software\\Other]"));
+    EXPECT_NE(written->find(others), std::string::npos) << "another program's values were lost";
 }
 
 TEST_F(WaylandOutputs, ASecondSaverEndsAtOnceWhileTheGroupRuns) {

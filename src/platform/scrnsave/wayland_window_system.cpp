@@ -8,6 +8,7 @@
 
 #include "platform/gdi/desktop_size.h"
 #include "platform/posix/quoted_text.h"
+#include "platform/registry/regfile_store.h"
 #include "platform/scrnsave/run_options.h"
 #include "platform/scrnsave/single_run_lock.h"
 #include "platform/scrnsave/wayland_event_loop.h"
@@ -18,6 +19,11 @@
 #include <cstdlib>
 
 namespace {
+
+// The runs of a group end together and each writes the settings back, one after another under
+// the store's lock: long enough for the others' writes of even a large store. Their surfaces
+// are gone by then, so the wait keeps no one from the desktop.
+constexpr std::chrono::milliseconds kGroupStoreLockWait{3000};
 
 // What a window handed over asks for, which only an X server can give.
 std::string waylandRefusedOption(const ScrnsaveCommand& command) {
@@ -91,6 +97,8 @@ class WaylandWindowSystem final : public SaverWindowSystem {
             return false;
         if (!saver.outputIsFirst)
             writeNoScreenshot();
+        if (assignment.group != 0)
+            regfileSetLockWait(kGroupStoreLockWait);
         if (!waylandOpenSaverSurface(command, &saver, error))
             return false;
         gdiSetDesktopSize(saver.size.width.load(), saver.size.height.load());
