@@ -92,9 +92,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Mesa's drivers and its EGL vendor library are loaded at run time (no library names them);
-# xdg-open opens the About box's links; XScreenSaver is one of the hosts it runs under.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri, libegl-mesa0, xdg-utils")
+# Mesa's drivers and its EGL vendor library are loaded at run time (no library names them), as
+# is Qt's Wayland platform plugin, which makes the dialog a native Wayland window (without it,
+# the dialog runs in XWayland); xdg-open opens the About box's links; XScreenSaver is one of
+# the hosts it runs under.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri, libegl-mesa0, qt6-wayland, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Debian's manual pages are compressed; a plain install keeps them as they are.

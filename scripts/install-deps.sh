@@ -15,6 +15,8 @@ run_packages=(
   # running: Mesa's software renderer (GLX and EGL) where there is no other, the display check,
   # the opener
   libgl1-mesa-dri libegl-mesa0 x11-utils xdg-utils
+  # the dialog as a native Wayland window: Qt's Wayland platform plugin
+  qt6-wayland
 )
 test_packages=(
   # the tests and benchmarks

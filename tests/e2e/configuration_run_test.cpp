@@ -2,7 +2,8 @@
 // The built program's configuration run in a private Xvfb: `quorvane`, `/c` and `/c:ID` open the
 // configuration dialog, transient for window ID when it exists; Esc ends it without saving and
 // Enter saves, and the process exits with 0 either way. An Enter that cannot save shows why and
-// leaves the dialog open, and the run that then ends with Esc exits with 1.
+// leaves the dialog open, and the run that then ends with Esc exits with 1. Without an X server
+// (nor a Wayland compositor) it says what is missing and fails.
 #include <gtest/gtest.h>
 
 #include "e2e/saver_process.h"
@@ -224,11 +225,18 @@ TEST_P(ConfigurationRunWithoutDisplay, SaysWhyAndFails) {
     EXPECT_NE(run.errorOutput().find(GetParam().message), std::string::npos) << run.errorOutput();
 }
 
+// A Wayland socket that is not there: the dialog falls back to DISPLAY, and without it says both.
+constexpr const char* absentCompositor = "/nonexistent/wayland-0";
+
 const MissingDisplay missingDisplays[] = {
     {"Unset", std::nullopt, std::nullopt, "DISPLAY is not set"},
-    {"UnsetUnderWayland", std::nullopt, std::string("wayland-0"),
-     "DISPLAY is not set: the dialog needs an X server; under Wayland, run it in XWayland"},
     {"Unreachable", std::string(":9999"), std::nullopt, "cannot open display :9999"},
+    {"UnsetWithoutTheCompositor", std::nullopt, std::string(absentCompositor),
+     "no display for the configuration dialog: cannot connect to the Wayland compositor "
+     "\"/nonexistent/wayland-0\"; DISPLAY is not set\n"},
+    {"UnreachableWithoutTheCompositor", std::string(":9999"), std::string(absentCompositor),
+     "no display for the configuration dialog: cannot connect to the Wayland compositor "
+     "\"/nonexistent/wayland-0\"; cannot open display :9999\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Displays, ConfigurationRunWithoutDisplay,

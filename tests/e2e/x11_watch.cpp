@@ -76,7 +76,7 @@ Window waitForFullScreenSaver(Display* display, std::chrono::milliseconds limit)
     });
 }
 
-Window findTitledWindow(Display* display) {
+Window findTitledWindow(Display* display, const char* title) {
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
@@ -87,7 +87,7 @@ Window findTitledWindow(Display* display) {
     for (unsigned int i = 0; i < count && found == 0; ++i) {
         char* name = nullptr;
         if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-            if (std::strcmp(name, "Quorvane") == 0)
+            if (std::strcmp(name, title) == 0)
                 found = children[i];
             XFree(name);
         }
@@ -95,6 +95,15 @@ Window findTitledWindow(Display* display) {
     if (children != nullptr)
         XFree(children);
     return found;
+}
+
+Window waitForTitledWindow(Display* display, const char* title, std::chrono::milliseconds limit) {
+    XSetErrorHandler(ignoreError);
+    return waitFor(limit, [&]() -> Window {
+        const Window window = findTitledWindow(display, title);
+        XWindowAttributes attributes{};
+        return window != 0 && viewable(display, window, &attributes) ? window : 0;
+    });
 }
 
 Window waitForWindowedSaver(Display* display, std::chrono::milliseconds limit) {

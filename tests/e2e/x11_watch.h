@@ -14,9 +14,13 @@ Window waitForDrawable(Display* display, Window parent, std::chrono::millisecond
 // is on the root: the saver's own full-screen window. 0 when none came within limit.
 Window waitForFullScreenSaver(Display* display, std::chrono::milliseconds limit);
 
-// The top-level window titled "Quorvane" (a window of the saver's own), or 0 when there is none
-// (yet).
-Window findTitledWindow(Display* display);
+// The top-level window with that title ("Quorvane": a window of the saver's own), or 0 when
+// there is none (yet).
+Window findTitledWindow(Display* display, const char* title = "Quorvane");
+
+// Waits until a top-level window with that title is viewable; the window, or 0 when none came
+// within limit.
+Window waitForTitledWindow(Display* display, const char* title, std::chrono::milliseconds limit);
 
 // Waits until the window titled "Quorvane" is viewable with the saver's drawable in it: a run in a
 // window of its own, drawing. 0 when it did not come within limit.

@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: MIT
 // The configuration run: dialog 2003 with the saver's ScreenSaverConfigureDialog, modal, owned
 // by (transient for) the X window of /c:ID when that window exists. The process's one Qt
-// application lives as long as the run, with the saver's icon on its windows. The run fails
-// when its last save of the settings failed: the user left the dialog with Cancel after an OK
-// that could not save.
+// application lives as long as the run, on the platform chosen for it (dialog_platform.h): a
+// native Wayland window, or an X11 one (under Wayland, in XWayland); its windows carry the
+// saver's icon on X11 and the desktop entry's name, which gives them theirs, on Wayland. Under
+// Wayland there is no X window to be owned by, and /c:ID is refused. The run fails when its
+// last save of the settings failed: the user left the dialog with Cancel after an OK that could
+// not save.
 #include "platform/dialogs/configuration_run.h"
 
 #include "platform/dialogs/dialog_owner.h"
+#include "platform/dialogs/dialog_platform.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/qt_icon.h"
 #include "platform/dialogs/resources.h"
-#include "platform/dialogs/x11_window.h"
 #include "platform/registry/registry_failures.h"
 #include "platform/scrnsave/scrnsave.h"
 
@@ -18,7 +21,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 constexpr WORD configurationDialogId = 2003;
@@ -28,44 +32,37 @@ INT_PTR configureDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
     return ScreenSaverConfigureDialog(dialog, message, wParam, lParam);
 }
 
-bool usesX11() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    return platform == nullptr || platform[0] == '\0' || std::strncmp(platform, "xcb", 3) == 0;
-}
-
-// Qt ends the process when it cannot reach the display; say why before that can happen.
-bool displayReachable() {
-    if (!usesX11()) {
-        return true;
-    }
-    const char* name = std::getenv("DISPLAY");
-    if (name == nullptr || name[0] == '\0') {
-        // Under a Wayland session without XWayland there is no DISPLAY to name.
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        std::fputs(wayland != nullptr && wayland[0] != '\0'
-                       ? "quorvane: no display for the configuration dialog: DISPLAY is not set: "
-                         "the dialog needs an X server; under Wayland, run it in XWayland\n"
-                       : "quorvane: no display for the configuration dialog: DISPLAY is not set\n",
-                   stderr);
-        return false;
-    }
-    if (!x11DisplayOpens(name)) {
-        std::fprintf(stderr, "quorvane: cannot open display %s for the configuration dialog\n",
-                     name);
-        return false;
-    }
-    return true;
-}
+// The desktop entry whose name and icon a Wayland compositor shows for the dialog's windows: the
+// toplevels' app_id.
+constexpr const char* desktopEntry = "quorvane";
 } // namespace
 
 int scrnsaveRunConfiguration(unsigned long ownerXWindowId) {
-    if (!displayReachable()) {
+    const DialogPlatform platform = dialogChoosePlatform();
+    if (!platform.error.empty()) {
+        std::fprintf(stderr, "quorvane: %s\n", platform.error.c_str());
         return 1;
     }
-    int argc = 1;
+    if (ownerXWindowId != 0 && platform.windowSystem == DialogWindowSystem::wayland) {
+        std::fputs("quorvane: /c:ID is X11 (XScreenSaver) only; under Wayland, open the "
+                   "configuration dialog with /c\n",
+                   stderr);
+        return 1;
+    }
+    // The platform goes to Qt as an argument, not through QT_QPA_PLATFORM, so that the programs
+    // the dialog starts (the opener of the About box's links) choose their own.
     char name[] = "quorvane";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
+    char option[] = "-platform";
+    std::string qtPlatform = platform.qtPlatform;
+    std::vector<char*> arguments = {name};
+    if (!qtPlatform.empty()) {
+        arguments.push_back(option);
+        arguments.push_back(qtPlatform.data());
+    }
+    int argc = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    QApplication application(argc, arguments.data());
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(desktopEntry));
     if (const IconResource* icon = findIconResource(saverIconId)) {
         QApplication::setWindowIcon(qtIcon(*icon));
     }

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+// Whether the Wayland compositor that WAYLAND_DISPLAY names can be reached, asked before Qt
+// starts; kept apart from the Qt code, as the X11 one is.
+#pragma once
+
+#include <string>
+
+// The name WAYLAND_DISPLAY gives, or "wayland-0", the client library's default, when it is
+// unset or empty.
+std::string waylandDisplayName();
+
+// True when a connection to that compositor opens now; otherwise error says why, in the form
+// "cannot connect to the Wayland compositor "NAME"...".
+bool waylandDisplayConnects(std::string* error);
