@@ -2,8 +2,8 @@
 // The built program's configuration run on a private headless sway, with only WAYLAND_DISPLAY
 // set: the dialog is a native Wayland window (xdg-shell, the desktop entry's app_id, its title)
 // that Enter saves and Esc ends, and its message box comes up over it; /c:ID, which names an X
-// window for an owner, is refused. Without Qt's Wayland plugin the dialog runs in the X server
-// of DISPLAY, and with none it says what is missing.
+// window for an owner, is refused. Qt's Wayland plugin is found where Qt looks for it; without
+// it the dialog runs in the X server of DISPLAY, and with none it says what is missing.
 #include <gtest/gtest.h>
 
 // Before Xlib's headers, whose macros clash with Qt's names.
@@ -46,16 +46,23 @@ constexpr const char* kOwnerRefused = "quorvane: /c:ID is X11 (XScreenSaver) onl
 // Qt's platform plugins as they are without the package qt6-wayland: a copy of Qt's platforms
 // folder without the plugins that package installs, mounted over the folder in a mount
 // namespace of the run's own, so that neither the dialog nor Qt finds them. Nothing outside the
-// run sees the change.
+// run sees the change. Those plugins are copied to a folder of their own too, as a user may
+// keep them outside Qt's folder.
 class PluginsWithoutWayland {
   public:
     PluginsWithoutWayland() {
+        std::filesystem::create_directory(waylandPluginFolder());
         for (const auto& entry : std::filesystem::directory_iterator(platformsFolder)) {
             const std::string name = entry.path().filename().string();
-            if (name.rfind("libqwayland", 0) != 0)
-                std::filesystem::copy_file(entry.path(), copies.path() + "/" + name);
+            const bool wayland = name.rfind("libqwayland", 0) == 0;
+            std::filesystem::copy_file(
+                entry.path(), (wayland ? waylandPluginFolder() : copies.path()) + "/" + name);
         }
     }
+
+    // A folder that holds a platforms folder with Qt's Wayland plugins in it, and that one.
+    const std::string& waylandPlugins() const { return elsewhere.path(); }
+    std::string waylandPluginFolder() const { return elsewhere.path() + "/platforms"; }
 
     // The run's launcher: its own mount namespace, with the copy mounted (without root, in a
     // user namespace of its own, which gives it the right to mount).
@@ -73,6 +80,7 @@ class PluginsWithoutWayland {
     const std::string platformsFolder =
         QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString() + "/platforms";
     TempFolder copies{"quorvane-qt-platforms"};
+    TempFolder elsewhere{"quorvane-qt-wayland"};
 };
 
 class WaylandConfigurationRun : public testing::Test {
@@ -219,6 +227,29 @@ const RefusedRun refusedRuns[] = {
 
 INSTANTIATE_TEST_SUITE_P(Runs, WaylandConfigurationRefusedRun, testing::ValuesIn(refusedRuns),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Qt's Wayland plugin outside Qt's own folder, where QT_QPA_PLATFORM_PLUGIN_PATH or
+// QT_PLUGIN_PATH name it: the dialog finds it where Qt does, and is a native Wayland window.
+class WaylandConfigurationPluginElsewhere : public WaylandConfigurationRun,
+                                            public testing::WithParamInterface<const char*> {};
+
+TEST_P(WaylandConfigurationPluginElsewhere, IsFoundWhereQtLooksForIt) {
+    const PluginsWithoutWayland plugins;
+    const std::string variable = GetParam();
+    auto dialog = start({"/c"},
+                        {{variable, variable == "QT_PLUGIN_PATH" ? plugins.waylandPlugins()
+                                                                 : plugins.waylandPluginFolder()}},
+                        plugins.launcher());
+    ASSERT_TRUE(swayShows(nativeWindow(kDialogTitle))) << "no native Wayland dialog came up\n"
+                                                       << dialog->errorOutput();
+    ASSERT_TRUE(sway.typeKeys({"-k", "Escape"}));
+    ASSERT_TRUE(dialog->waitForExit(kHangLimit)) << "the dialog did not end";
+    EXPECT_EQ(dialog->exitCode(), 0) << dialog->errorOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(Variables, WaylandConfigurationPluginElsewhere,
+                         testing::Values("QT_QPA_PLATFORM_PLUGIN_PATH", "QT_PLUGIN_PATH"),
+                         [](const auto& testCase) { return std::string(testCase.param); });
 
 // Without Qt's Wayland plugin, the dialog is an X11 window in DISPLAY's server (under a Wayland
 // session, XWayland; here an Xvfb), owned by the X window /c:ID names as it is on X11.
