@@ -22,6 +22,7 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -100,6 +101,12 @@ class WaylandConfigurationRun : public testing::Test {
         environment["XDG_CONFIG_HOME"] = config.path();
         environment["QT_QPA_PLATFORM"] = std::nullopt;
         environment["XSCREENSAVER_WINDOW"] = std::nullopt;
+        // Under AddressSanitizer, whole stacks for what is left at the end: Qt's Wayland plugin
+        // leaves its Wayland objects to the process's end, and a fast stack ends in
+        // libwayland-client, which keeps no frame pointers, before it reaches the plugin that
+        // the leak suppressions name.
+        if (const char* sanitizer = std::getenv("ASAN_OPTIONS"))
+            environment["ASAN_OPTIONS"] = std::string(sanitizer) + ":fast_unwind_on_malloc=0";
         for (const auto& [name, value] : changes)
             environment[name] = value;
         return std::make_unique<SaverProcess>(arguments, environment, launcher);
