@@ -9,13 +9,9 @@
 
 #include <cstdlib>
 
-std::string waylandDisplayName() {
-    const char* named = std::getenv("WAYLAND_DISPLAY");
-    return named != nullptr && *named != '\0' ? named : "wayland-0";
-}
-
 bool waylandDisplayConnects(std::string* error) {
-    const std::string name = waylandDisplayName();
+    const char* named = std::getenv("WAYLAND_DISPLAY");
+    const std::string name = named != nullptr && *named != '\0' ? named : "wayland-0";
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (name.front() != '/' && (runtime == nullptr || *runtime == '\0')) {
         *error = "cannot connect to the Wayland compositor " + posixQuoted(name) +

@@ -5,10 +5,7 @@
 
 #include <string>
 
-// The name WAYLAND_DISPLAY gives, or "wayland-0", the client library's default, when it is
-// unset or empty.
-std::string waylandDisplayName();
-
-// True when a connection to that compositor opens now; otherwise error says why, in the form
+// True when a connection to that compositor (WAYLAND_DISPLAY, or "wayland-0", the client
+// library's default, when it is unset) opens now; otherwise error says why, in the form
 // "cannot connect to the Wayland compositor "NAME"...".
 bool waylandDisplayConnects(std::string* error);
