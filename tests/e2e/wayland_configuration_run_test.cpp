@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -124,6 +125,25 @@ class WaylandConfigurationRun : public testing::Test {
         return false;
     }
 
+    // Types key until done() holds, within the hang limit. A key can be lost while a window that
+    // has just mapped gets its keyboard focus and the keymap of wtype's new virtual keyboard:
+    // another press is then sent once the last has had time to arrive.
+    bool typeUntil(const char* key, const std::function<bool()>& done) const {
+        constexpr milliseconds answerTime = seconds(2);
+        const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (!sway.typeKeys({"-k", key}))
+                return false;
+            const auto answered = std::chrono::steady_clock::now() + answerTime;
+            while (std::chrono::steady_clock::now() < answered) {
+                if (done())
+                    return true;
+                std::this_thread::sleep_for(kPollStep);
+            }
+        }
+        return done();
+    }
+
     static std::string nativeWindow(const char* title) {
         return std::string("[shell=\"xdg_shell\" app_id=\"^quorvane$\" title=\"^") + title + "$\"]";
     }
@@ -151,8 +171,8 @@ TEST_P(WaylandConfigurationNativeRun, IsANativeWaylandWindowThatEndsOnItsKeys) {
     auto dialog = start(GetParam().arguments);
     ASSERT_TRUE(swayShows(nativeWindow(kDialogTitle))) << "no native Wayland dialog came up\n"
                                                        << dialog->errorOutput();
-    ASSERT_TRUE(sway.typeKeys({"-k", GetParam().key}));
-    ASSERT_TRUE(dialog->waitForExit(kHangLimit)) << "the dialog did not end";
+    ASSERT_TRUE(typeUntil(GetParam().key, [&dialog] { return !dialog->running(); }))
+        << "the dialog did not end";
     EXPECT_EQ(dialog->exitCode(), 0) << dialog->errorOutput();
     EXPECT_EQ(dialog->errorOutput(), "");
     EXPECT_EQ(std::filesystem::exists(config.storeFile()), GetParam().saves);
@@ -171,18 +191,17 @@ TEST_F(WaylandConfigurationRun, AnOkThatCannotSaveShowsItsMessageBoxOverTheDialo
     std::filesystem::create_directories(config.storeFile() + "/inside");
     auto dialog = start({"/c"});
     ASSERT_TRUE(swayShows(nativeWindow(kDialogTitle))) << dialog->errorOutput();
-    ASSERT_TRUE(sway.typeKeys({"-k", "Return"}));
-    ASSERT_TRUE(swayShows(nativeWindow("Quorvane"))) << "no message box\n" << dialog->errorOutput();
+    const std::string messageBox = nativeWindow("Quorvane");
+    ASSERT_TRUE(typeUntil("Return", [&] { return sway.command(messageBox + " focus"); }))
+        << "no message box\n"
+        << dialog->errorOutput();
     EXPECT_TRUE(dialog->running()) << "the dialog ended";
-    ASSERT_TRUE(sway.typeKeys({"-k", "Return"}));
     // The message box gone, the dialog takes the keys again: Esc ends it.
-    const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
-    while (sway.command(nativeWindow("Quorvane") + " focus") &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(kPollStep);
+    ASSERT_TRUE(typeUntil("Return", [&] { return !sway.command(messageBox + " focus"); }))
+        << "the message box stayed";
     ASSERT_TRUE(swayShows(nativeWindow(kDialogTitle))) << "the dialog is gone";
-    ASSERT_TRUE(sway.typeKeys({"-k", "Escape"}));
-    ASSERT_TRUE(dialog->waitForExit(kHangLimit)) << "the dialog did not end";
+    ASSERT_TRUE(typeUntil("Escape", [&dialog] { return !dialog->running(); }))
+        << "the dialog did not end";
     EXPECT_EQ(dialog->exitCode(), 1) << dialog->errorOutput();
     EXPECT_NE(dialog->errorOutput().find("ended after a save that failed"), std::string::npos)
         << dialog->errorOutput();
@@ -249,8 +268,8 @@ TEST_P(WaylandConfigurationPluginElsewhere, IsFoundWhereQtLooksForIt) {
                         plugins.launcher());
     ASSERT_TRUE(swayShows(nativeWindow(kDialogTitle))) << "no native Wayland dialog came up\n"
                                                        << dialog->errorOutput();
-    ASSERT_TRUE(sway.typeKeys({"-k", "Escape"}));
-    ASSERT_TRUE(dialog->waitForExit(kHangLimit)) << "the dialog did not end";
+    ASSERT_TRUE(typeUntil("Escape", [&dialog] { return !dialog->running(); }))
+        << "the dialog did not end";
     EXPECT_EQ(dialog->exitCode(), 0) << dialog->errorOutput();
 }
 
