@@ -11,7 +11,7 @@ run_packages=(
   cmake ninja-build g++ pkg-config
   libx11-dev libx11-xcb-dev libxext-dev libgl1-mesa-dev libglu1-mesa-dev libegl-dev
   qt6-base-dev libpng-dev libjpeg-dev
-  libwayland-dev wayland-protocols libxkbcommon-dev
+  libwayland-dev wayland-protocols libxkbcommon-dev libsystemd-dev
   # running: Mesa's software renderer (GLX and EGL) where there is no other, the display check,
   # the opener
   libgl1-mesa-dri libegl-mesa0 x11-utils xdg-utils

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Fails when a file outside src/platform/ and src/host/ includes an X11, GLX, EGL, Wayland
-# (wayland-scanner's protocol headers included), xkbcommon or Qt header: the effects and the rest
+# (wayland-scanner's protocol headers included), xkbcommon, sd-bus or Qt header: the effects and the rest
 # of the system reach the window system only through the platform layer. Inside it, the run's driver and what every window system and GL context back
 # end shares include none either: each native header belongs to its back end's own files.
 cmake_minimum_required(VERSION 3.25)
@@ -17,7 +17,7 @@ set(shared_by_every_back_end
   platform/wgl/wgl_context.cpp
   platform/wgl/wgl_device_context.cpp
   platform/wgl/wgl_pixel_format.cpp)
-set(native "^[ \t]*#[ \t]*include[ \t]*[<\"](X11/|GL/glx|EGL/|wayland-|[A-Za-z0-9-]+-client-protocol\\.h|xkbcommon/|Q[A-Za-z]+|qt|Qt)")
+set(native "^[ \t]*#[ \t]*include[ \t]*[<\"](X11/|GL/glx|EGL/|wayland-|[A-Za-z0-9-]+-client-protocol\\.h|xkbcommon/|systemd/|Q[A-Za-z]+|qt|Qt)")
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
 set(offenders "")
 foreach(source IN LISTS sources)

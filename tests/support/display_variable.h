@@ -4,16 +4,12 @@
 // when the holder goes.
 #pragma once
 
-#include <optional>
+#include "support/environment_variable.h"
+
 #include <string>
 
-class DisplayVariable {
+class DisplayVariable : public EnvironmentVariable {
   public:
-    explicit DisplayVariable(const std::string& display);
-    ~DisplayVariable();
-    DisplayVariable(const DisplayVariable&) = delete;
-    DisplayVariable& operator=(const DisplayVariable&) = delete;
-
-  private:
-    std::optional<std::string> previous;
+    explicit DisplayVariable(const std::string& display)
+        : EnvironmentVariable("DISPLAY", display) {}
 };

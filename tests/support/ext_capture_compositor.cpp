@@ -163,16 +163,19 @@ ExtCaptureCompositor::ExtCaptureCompositor(Output shown)
     wl_display_add_shm_format(display, output.format);
     void* data = const_cast<Output*>(&output);
     wl_global_create(display, &wl_output_interface, 4, data, bindOutput);
-    wl_global_create(display, &ext_output_image_capture_source_manager_v1_interface, 1, data,
-                     [](wl_client* client, void* shared, std::uint32_t, std::uint32_t id) {
-                         bindManager(client, &ext_output_image_capture_source_manager_v1_interface,
-                                     &sourceManagerImplementation, shared, id);
-                     });
-    wl_global_create(display, &ext_image_copy_capture_manager_v1_interface, 1, data,
-                     [](wl_client* client, void* shared, std::uint32_t, std::uint32_t id) {
-                         bindManager(client, &ext_image_copy_capture_manager_v1_interface,
-                                     &copyManagerImplementation, shared, id);
-                     });
+    if (output.offersCopy) {
+        wl_global_create(display, &ext_output_image_capture_source_manager_v1_interface, 1, data,
+                         [](wl_client* client, void* shared, std::uint32_t, std::uint32_t id) {
+                             bindManager(client,
+                                         &ext_output_image_capture_source_manager_v1_interface,
+                                         &sourceManagerImplementation, shared, id);
+                         });
+        wl_global_create(display, &ext_image_copy_capture_manager_v1_interface, 1, data,
+                         [](wl_client* client, void* shared, std::uint32_t, std::uint32_t id) {
+                             bindManager(client, &ext_image_copy_capture_manager_v1_interface,
+                                         &copyManagerImplementation, shared, id);
+                         });
+    }
     if (wl_display_add_socket_fd(display, listening) != 0) {
         close(listening);
         wl_display_destroy(display);

@@ -13,11 +13,11 @@ namespace {
 
 constexpr unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-bool loadPng(const std::string& path, RgbPicture& picture) {
+bool loadPng(std::FILE* file, RgbPicture& picture) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
+    if (!png_image_begin_read_from_stdio(&image, file))
         return false;
     if (!pictureSizeAllowed(image.width, image.height)) {
         png_image_free(&image);
@@ -82,16 +82,12 @@ bool decodeJpeg(std::FILE* file, jpeg_decompress_struct& info, JpegErrors& error
     return true;
 }
 
-bool loadJpeg(const std::string& path, RgbPicture& picture) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
+bool loadJpeg(std::FILE* file, RgbPicture& picture) {
     jpeg_decompress_struct info;
     std::memset(&info, 0, sizeof info);
     JpegErrors errors;
     RgbPicture decoded;
     bool ok = decodeJpeg(file, info, errors, decoded);
-    std::fclose(file);
     if (ok)
         picture = std::move(decoded);
     return ok;
@@ -100,15 +96,22 @@ bool loadJpeg(const std::string& path, RgbPicture& picture) {
 } // namespace
 
 bool pictureLoadFile(const std::string& path, RgbPicture& picture) {
-    unsigned char magic[8] = {};
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return false;
-    size_t got = std::fread(magic, 1, sizeof magic, file);
+    const bool loaded = pictureLoadOpenFile(file, picture);
     std::fclose(file);
+    return loaded;
+}
+
+bool pictureLoadOpenFile(std::FILE* file, RgbPicture& picture) {
+    unsigned char magic[8] = {};
+    size_t got = std::fread(magic, 1, sizeof magic, file);
+    if (std::fseek(file, 0, SEEK_SET) != 0)
+        return false;
     if (got == sizeof magic && std::memcmp(magic, pngSignature, sizeof magic) == 0)
-        return loadPng(path, picture);
+        return loadPng(file, picture);
     if (got >= 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF)
-        return loadJpeg(path, picture);
+        return loadJpeg(file, picture);
     return false;
 }

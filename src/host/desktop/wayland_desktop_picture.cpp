@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Implements the Wayland snapshot over the output copies (wayland_screencopy.h) and the stretch
-// that the X11 pictures go through. A copy of one colour is no picture of the desktop, as a
-// failed grab on X11 is not.
+// Implements the Wayland snapshot over the output copies (wayland_screencopy.h), else the
+// portal's screenshot (portal_screenshot.h), and the stretch that the X11 pictures go through.
+// A copy of one colour is no picture of the desktop, as a failed grab on X11 is not.
 #include "host/desktop/wayland_desktop_picture.h"
 
 #include "host/desktop/desktop_picture.h"
+#include "host/desktop/portal_screenshot.h"
 #include "host/desktop/wayland_screencopy.h"
 
 namespace {
@@ -21,5 +22,7 @@ void waylandStretchDesktop(wl_display* display, const std::string& output, int o
     std::vector<WaylandOutputCopy> copies = waylandCopyOutputs(display, kCopyLimit, output);
     if (!copies.empty() && !copies.front().picture.empty() && !copies.front().picture.uniform())
         choice.picture = std::move(copies.front().picture);
+    else
+        choice.picture = portalScreenshot(portalScreenshotLimit);
     x11StretchDesktopPicture(choice, outputWidth, outputHeight, width, height, pixels);
 }

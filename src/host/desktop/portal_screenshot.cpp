@@ -1,0 +1,203 @@
+// SPDX-License-Identifier: MIT
+// Implements the portal's Screenshot call over sd-bus on a connection of its own. The answer
+// comes as the Response signal of the request object the call returns; its path is known before
+// the call (the request folder, the caller's unique name, the call's handle_token), so the
+// subscription is in place before the portal can answer. An answer counts only from the
+// connection that replied to the call and only on the predicted path or the one the reply
+// names (older portals name another); answers that come before the reply wait for it.
+#include "host/desktop/portal_screenshot.h"
+
+#include "host/desktop/file_uri.h"
+#include "host/desktop/portal_screenshot_file.h"
+
+#include <systemd/sd-bus.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr char kPortalName[] = "org.freedesktop.portal.Desktop";
+constexpr char kPortalPath[] = "/org/freedesktop/portal/desktop";
+constexpr char kScreenshotInterface[] = "org.freedesktop.portal.Screenshot";
+constexpr char kRequestFolder[] = "/org/freedesktop/portal/desktop/request";
+// Every request object of the portal lives under its request folder, whichever path the reply
+// names.
+constexpr char kAnswerRule[] = "type='signal',interface='org.freedesktop.portal.Request',"
+                               "member='Response',path_namespace='/org/freedesktop/portal/"
+                               "desktop/request'";
+// Answers before the reply are rare (none from a portal that follows its protocol); a stranger
+// on the bus cannot make the wait for the reply cost more than these.
+constexpr size_t kEarlyAnswersMax = 8;
+
+struct BusClose {
+    void operator()(sd_bus* bus) const { sd_bus_close_unref(bus); }
+};
+using Bus = std::unique_ptr<sd_bus, BusClose>;
+
+struct MessageUnref {
+    void operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }
+};
+using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
+
+// One Screenshot request from its call to its answer.
+struct Exchange {
+    std::string predictedPath;
+    bool replied = false;
+    std::string portal;       // the unique name that replied
+    std::string returnedPath; // the request object the reply names
+    std::vector<Message> early;
+    bool finished = false;
+    std::string uri; // of an answer with response 0 that names one
+};
+
+// A token of the call's own, which the request's path ends with: a valid object path element,
+// not to be guessed by another program on the bus.
+std::string requestToken() {
+    std::random_device random;
+    const std::uint64_t bits = std::uint64_t{random()} << 32 | random();
+    char token[32];
+    std::snprintf(token, sizeof token, "quorvane%016llx", static_cast<unsigned long long>(bits));
+    return token;
+}
+
+// ":1.42" as a request path has it: "1_42".
+std::string senderElement(const char* uniqueName) {
+    std::string element = uniqueName[0] == ':' ? uniqueName + 1 : uniqueName;
+    for (char& c : element)
+        if (c == '.')
+            c = '_';
+    return element;
+}
+
+// The uri of an answer whose response is 0 (success); empty for any other answer.
+std::string answerUri(sd_bus_message* answer) {
+    std::uint32_t response = 2;
+    if (sd_bus_message_read(answer, "u", &response) < 0 || response != 0 ||
+        sd_bus_message_enter_container(answer, 'a', "{sv}") <= 0)
+        return {};
+    std::string uri;
+    while (sd_bus_message_enter_container(answer, 'e', "sv") > 0) {
+        const char* key = nullptr;
+        if (sd_bus_message_read(answer, "s", &key) < 0)
+            return {};
+        if (std::strcmp(key, "uri") == 0) {
+            const char* value = nullptr;
+            if (sd_bus_message_read(answer, "v", "s", &value) < 0)
+                return {};
+            uri = value;
+        } else if (sd_bus_message_skip(answer, "v") < 0) {
+            return {};
+        }
+        if (sd_bus_message_exit_container(answer) < 0)
+            return {};
+    }
+    return uri;
+}
+
+// Ends the exchange with answer when it comes from the portal that replied, on its request.
+void consider(Exchange& exchange, sd_bus_message* answer) {
+    const char* sender = sd_bus_message_get_sender(answer);
+    const char* path = sd_bus_message_get_path(answer);
+    if (exchange.finished || sender == nullptr || path == nullptr || exchange.portal != sender ||
+        (exchange.predictedPath != path && exchange.returnedPath != path))
+        return;
+    exchange.uri = answerUri(answer);
+    exchange.finished = true;
+}
+
+int onAnswer(sd_bus_message* answer, void* data, sd_bus_error*) {
+    Exchange& exchange = *static_cast<Exchange*>(data);
+    if (exchange.replied)
+        consider(exchange, answer);
+    else if (exchange.early.size() < kEarlyAnswersMax)
+        exchange.early.emplace_back(sd_bus_message_ref(answer));
+    return 0;
+}
+
+int onReply(sd_bus_message* reply, void* data, sd_bus_error*) {
+    Exchange& exchange = *static_cast<Exchange*>(data);
+    exchange.replied = true;
+    const char* sender = sd_bus_message_get_sender(reply);
+    const char* handle = nullptr;
+    if (sd_bus_message_is_method_error(reply, nullptr) || sender == nullptr ||
+        sd_bus_message_read(reply, "o", &handle) < 0) {
+        exchange.finished = true;
+        return 0;
+    }
+    exchange.portal = sender;
+    exchange.returnedPath = handle;
+    for (const Message& answer : exchange.early)
+        consider(exchange, answer.get());
+    exchange.early.clear();
+    return 0;
+}
+
+// Runs the connection until done() holds; false when the deadline passes first, the connection
+// fails, or a signal breaks the wait: a run told to end then goes on at once to its own picture
+// and its end.
+template <typename Done> bool processUntil(sd_bus* bus, Clock::time_point deadline, Done done) {
+    while (!done()) {
+        const int processed = sd_bus_process(bus, nullptr);
+        if (processed < 0)
+            return false;
+        if (processed > 0)
+            continue;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+        if (left.count() <= 0 || sd_bus_wait(bus, static_cast<std::uint64_t>(left.count())) < 0)
+            return false;
+    }
+    return true;
+}
+
+// The answer's uri, or an empty one. callBegan is set to the moment before the call.
+std::string askThePortal(Clock::time_point deadline, std::timespec& callBegan) {
+    // Declared before the connection, which goes first: nothing calls back into it after.
+    Exchange exchange;
+    sd_bus* opened = nullptr;
+    // Without a session bus (no DBUS_SESSION_BUS_ADDRESS, no bus socket in XDG_RUNTIME_DIR)
+    // this fails at once.
+    if (sd_bus_open_user(&opened) < 0)
+        return {};
+    const Bus bus(opened);
+    const char* uniqueName = nullptr;
+    if (!processUntil(bus.get(), deadline, [&bus] { return sd_bus_is_ready(bus.get()) > 0; }) ||
+        sd_bus_get_unique_name(bus.get(), &uniqueName) < 0)
+        return {};
+    const std::string token = requestToken();
+    exchange.predictedPath =
+        std::string(kRequestFolder) + "/" + senderElement(uniqueName) + "/" + token;
+    if (sd_bus_add_match_async(bus.get(), nullptr, kAnswerRule, onAnswer, nullptr, &exchange) < 0)
+        return {};
+    clock_gettime(CLOCK_REALTIME_COARSE, &callBegan);
+    // A portal that is not on the bus is an error reply from the bus at once.
+    if (sd_bus_call_method_async(bus.get(), nullptr, kPortalName, kPortalPath, kScreenshotInterface,
+                                 "Screenshot", onReply, &exchange, "sa{sv}", "", 3, "handle_token",
+                                 "s", token.c_str(), "interactive", "b", 0, "modal", "b", 0) < 0)
+        return {};
+    processUntil(bus.get(), deadline, [&exchange] { return exchange.finished; });
+    return exchange.uri;
+}
+
+} // namespace
+
+RgbPicture portalScreenshot(std::chrono::milliseconds limit) {
+    std::timespec callBegan{};
+    const std::string uri = askThePortal(Clock::now() + limit, callBegan);
+    std::string path;
+    if (uri.empty() || !fileUriLocalPath(uri, path))
+        return {};
+    RgbPicture picture = portalTakeScreenshotFile(path, callBegan);
+    if (picture.uniform())
+        return {};
+    return picture;
+}
