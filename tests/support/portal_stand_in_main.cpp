@@ -14,11 +14,14 @@
 //   --give-away         then gives the file to the user nobody (65534)
 //   --second-name PATH  then gives the file a second name
 //   --uri URI           the answer's uri (by default the file:// URI of --write)
-//   --response N        the answer's response (0, success; 1, cancelled; 2, failed)
+//   --response N        the answer's response (0, success; 1, cancelled; 2, failed); the uri
+//                       goes with it all the same
 //   --answer WHEN       after-reply (as a portal does), before-reply, elsewhere (on a request
 //                       path of its own choosing, which the reply names), never
 //   --stranger PATH     before the answer, another connection answers on the request's path
 //                       with the screenshot turned half round, written to PATH
+//   --neighbour PATH    before the answer, the portal answers another caller's request with the
+//                       screenshot turned half round, written to PATH
 //
 // A request without a handle_token, or that is not plainly neither interactive nor modal, gets
 // response 2, as from a portal that would have asked the user.
@@ -55,6 +58,7 @@ struct Setup {
     unsigned response = 0;
     std::string answer = "after-reply";
     std::string stranger;
+    std::string neighbour;
     sd_bus* strangerBus = nullptr;
     unsigned elsewhereCount = 0;
 };
@@ -208,9 +212,10 @@ int onScreenshot(sd_bus_message* call, void* data, sd_bus_error*) {
     const unsigned response = plain ? setup.response : 2;
     if (plain)
         makeScreenshot(setup);
-    const std::string uri = !plain || response != 0 ? ""
-                            : !setup.uri.empty()    ? setup.uri
-                                                    : fileUri(setup.write);
+    const std::string uri = !plain                ? ""
+                            : !setup.uri.empty()  ? setup.uri
+                            : setup.write.empty() ? ""
+                                                  : fileUri(setup.write);
     if (setup.answer == "before-reply")
         answer(bus, handle, response, uri);
     if (sd_bus_reply_method_return(call, "o", handle.c_str()) < 0)
@@ -222,6 +227,11 @@ int onScreenshot(sd_bus_message* call, void* data, sd_bus_error*) {
         if (sd_bus_call_method(setup.strangerBus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                "org.freedesktop.DBus", "GetId", nullptr, nullptr, "") < 0)
             fail("the stranger's bus does not answer");
+    }
+    if (plain && !setup.neighbour.empty()) {
+        writeFile(setup.neighbour, screenshotPng(setup, true));
+        answer(bus, "/org/freedesktop/portal/desktop/request/1_1/neighbour", 0,
+               fileUri(setup.neighbour));
     }
     if (setup.answer == "after-reply" || setup.answer == "elsewhere")
         answer(bus, handle, response, uri);
@@ -278,6 +288,8 @@ Setup readArguments(int count, char** arguments) {
             setup.answer = value;
         else if (option == "--stranger")
             setup.stranger = value;
+        else if (option == "--neighbour")
+            setup.neighbour = value;
         else
             fail("unknown option " + option);
     }

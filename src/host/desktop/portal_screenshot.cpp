@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Implements the portal's Screenshot call over sd-bus on a connection of its own. The answer
-// comes as the Response signal of the request object the call returns; its path is known before
-// the call (the request folder, the caller's unique name, the call's handle_token), so the
-// subscription is in place before the portal can answer. An answer counts only from the
-// connection that replied to the call and only on the predicted path or the one the reply
-// names (older portals name another); answers that come before the reply wait for it.
+// comes as the Response signal of the request object that the call's reply names. The
+// subscription covers the portal's whole request folder and is in place before the call: it
+// holds the path that the call's handle_token makes (the request folder, the caller's unique
+// name, the token) and any other that an older portal names, so no answer is missed, whether
+// it comes before the reply or after it, and no second subscription is needed once the reply is
+// in. An answer counts only when it comes from the connection that replied, on the path the
+// reply names; those that come before the reply wait for it.
 #include "host/desktop/portal_screenshot.h"
 
 #include "host/desktop/file_uri.h"
@@ -28,9 +30,7 @@ using Clock = std::chrono::steady_clock;
 constexpr char kPortalName[] = "org.freedesktop.portal.Desktop";
 constexpr char kPortalPath[] = "/org/freedesktop/portal/desktop";
 constexpr char kScreenshotInterface[] = "org.freedesktop.portal.Screenshot";
-constexpr char kRequestFolder[] = "/org/freedesktop/portal/desktop/request";
-// Every request object of the portal lives under its request folder, whichever path the reply
-// names.
+// Every request object of the portal lives in its request folder.
 constexpr char kAnswerRule[] = "type='signal',interface='org.freedesktop.portal.Request',"
                                "member='Response',path_namespace='/org/freedesktop/portal/"
                                "desktop/request'";
@@ -50,7 +50,6 @@ using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
 
 // One Screenshot request from its call to its answer.
 struct Exchange {
-    std::string predictedPath;
     bool replied = false;
     std::string portal;       // the unique name that replied
     std::string returnedPath; // the request object the reply names
@@ -67,15 +66,6 @@ std::string requestToken() {
     char token[32];
     std::snprintf(token, sizeof token, "quorvane%016llx", static_cast<unsigned long long>(bits));
     return token;
-}
-
-// ":1.42" as a request path has it: "1_42".
-std::string senderElement(const char* uniqueName) {
-    std::string element = uniqueName[0] == ':' ? uniqueName + 1 : uniqueName;
-    for (char& c : element)
-        if (c == '.')
-            c = '_';
-    return element;
 }
 
 // The uri of an answer whose response is 0 (success); empty for any other answer.
@@ -108,7 +98,7 @@ void consider(Exchange& exchange, sd_bus_message* answer) {
     const char* sender = sd_bus_message_get_sender(answer);
     const char* path = sd_bus_message_get_path(answer);
     if (exchange.finished || sender == nullptr || path == nullptr || exchange.portal != sender ||
-        (exchange.predictedPath != path && exchange.returnedPath != path))
+        exchange.returnedPath != path)
         return;
     exchange.uri = answerUri(answer);
     exchange.finished = true;
@@ -169,17 +159,12 @@ std::string askThePortal(Clock::time_point deadline, std::timespec& callBegan) {
     if (sd_bus_open_user(&opened) < 0)
         return {};
     const Bus bus(opened);
-    const char* uniqueName = nullptr;
-    if (!processUntil(bus.get(), deadline, [&bus] { return sd_bus_is_ready(bus.get()) > 0; }) ||
-        sd_bus_get_unique_name(bus.get(), &uniqueName) < 0)
-        return {};
-    const std::string token = requestToken();
-    exchange.predictedPath =
-        std::string(kRequestFolder) + "/" + senderElement(uniqueName) + "/" + token;
+    // Both go out once the bus has greeted the connection, the subscription first.
     if (sd_bus_add_match_async(bus.get(), nullptr, kAnswerRule, onAnswer, nullptr, &exchange) < 0)
         return {};
     clock_gettime(CLOCK_REALTIME_COARSE, &callBegan);
     // A portal that is not on the bus is an error reply from the bus at once.
+    const std::string token = requestToken();
     if (sd_bus_call_method_async(bus.get(), nullptr, kPortalName, kPortalPath, kScreenshotInterface,
                                  "Screenshot", onReply, &exchange, "sa{sv}", "", 3, "handle_token",
                                  "s", token.c_str(), "interactive", "b", 0, "modal", "b", 0) < 0)

@@ -19,8 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
 #include <optional>
 #include <ostream>
+#include <pthread.h>
+#include <thread>
 
 #include <cstring>
 #include <png.h>
@@ -282,6 +286,12 @@ const PortalCase portalCases[] = {
      Shown::portal,
      {"@/shot.png"},
      {"@/stranger.png"}},
+    {"NeighbourAnsweredFirst",
+     Copy::none,
+     {"--write", "@/shot.png", "--neighbour", "@/neighbour.png"},
+     Shown::portal,
+     {"@/shot.png"},
+     {"@/neighbour.png"}},
 };
 
 class WaylandPortalSnapshot : public ::testing::TestWithParam<PortalCase> {};
@@ -360,6 +370,35 @@ TEST(PortalScreenshot, GivesUpWhenThePortalDoesNotAnswerWithinTheLimit) {
         << bus.failure();
     const EnvironmentVariable address("DBUS_SESSION_BUS_ADDRESS", bus.address());
     EXPECT_TRUE(portalScreenshot(std::chrono::seconds(1)).empty());
+}
+
+// As the run's end (SIGTERM) does while the portal still asks its question: the wait ends, and
+// the run goes on to its own picture and its end.
+TEST(PortalScreenshot, GivesUpWhenASignalArrivesWhileItWaits) {
+    PortalBus bus;
+    ASSERT_TRUE(bus.started()) << bus.failure();
+    ASSERT_TRUE(bus.startPortal(QUORVANE_PORTAL_STAND_IN, {"--answer", "never"})) << bus.failure();
+    const EnvironmentVariable address("DBUS_SESSION_BUS_ADDRESS", bus.address());
+    // A handler that only returns, restarting what it interrupts, as the run's end handler.
+    struct sigaction handler {};
+    struct sigaction previous {};
+    handler.sa_handler = [](int) {};
+    handler.sa_flags = SA_RESTART;
+    sigemptyset(&handler.sa_mask);
+    ASSERT_EQ(sigaction(SIGUSR1, &handler, &previous), 0);
+    std::atomic<bool> returned{false};
+    const pthread_t waiting = pthread_self();
+    // Again and again, so that one comes while it waits.
+    std::thread signaller([&returned, waiting] {
+        while (!returned) {
+            pthread_kill(waiting, SIGUSR1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    EXPECT_TRUE(portalScreenshot(noWait).empty());
+    returned = true;
+    signaller.join();
+    sigaction(SIGUSR1, &previous, nullptr);
 }
 
 } // namespace
