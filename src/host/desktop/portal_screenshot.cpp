@@ -19,8 +19,9 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
-#include <random>
 #include <string>
+#include <sys/random.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -35,7 +36,7 @@ constexpr char kAnswerRule[] = "type='signal',interface='org.freedesktop.portal.
                                "member='Response',path_namespace='/org/freedesktop/portal/"
                                "desktop/request'";
 // Answers before the reply are rare (none from a portal that follows its protocol); a stranger
-// on the bus cannot make the wait for the reply cost more than these.
+// on the bus cannot make more than these wait for it.
 constexpr size_t kEarlyAnswersMax = 8;
 
 struct BusClose {
@@ -58,11 +59,13 @@ struct Exchange {
     std::string uri; // of an answer with response 0 that names one
 };
 
-// A token of the call's own, which the request's path ends with: a valid object path element,
-// not to be guessed by another program on the bus.
+// A token of the call's own, which the request's path ends with: a valid object path element
+// that no other caller's is, random where the system gives random bytes at once.
 std::string requestToken() {
-    std::random_device random;
-    const std::uint64_t bits = std::uint64_t{random()} << 32 | random();
+    std::uint64_t bits = 0;
+    if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits))
+        bits = static_cast<std::uint64_t>(getpid()) << 32 ^
+               static_cast<std::uint64_t>(Clock::now().time_since_epoch().count());
     char token[32];
     std::snprintf(token, sizeof token, "quorvane%016llx", static_cast<unsigned long long>(bits));
     return token;
