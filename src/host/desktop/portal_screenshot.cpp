@@ -165,9 +165,11 @@ std::string askThePortal(Clock::time_point deadline, std::timespec& callBegan) {
     // Both go out once the bus has greeted the connection, the subscription first.
     if (sd_bus_add_match_async(bus.get(), nullptr, kAnswerRule, onAnswer, nullptr, &exchange) < 0)
         return {};
+    // The coarse clock, which the kernel stamps new files with: a file the portal makes for the
+    // call is born no earlier.
     clock_gettime(CLOCK_REALTIME_COARSE, &callBegan);
-    // A portal that is not on the bus is an error reply from the bus at once.
     const std::string token = requestToken();
+    // A portal that is not on the bus is an error reply from the bus at once.
     if (sd_bus_call_method_async(bus.get(), nullptr, kPortalName, kPortalPath, kScreenshotInterface,
                                  "Screenshot", onReply, &exchange, "sa{sv}", "", 3, "handle_token",
                                  "s", token.c_str(), "interactive", "b", 0, "modal", "b", 0) < 0)

@@ -17,6 +17,6 @@ constexpr long long portalScreenshotMaxBytes = 256LL * 1024 * 1024;
 // The picture in the file at path, an absolute path. Empty when the last component is a
 // symbolic link, when the file is not a regular file, is another user's, is larger than
 // portalScreenshotMaxBytes, or is neither PNG nor JPEG. Once read, the file is removed when it
-// was made at or after callBegan (its birth time, CLOCK_REALTIME), has no other name, and its
-// name still names it; otherwise it is left as it is.
+// was born at or after callBegan (a CLOCK_REALTIME time), has no other name, and its name still
+// names it; otherwise it is left as it is.
 RgbPicture portalTakeScreenshotFile(const std::string& path, const std::timespec& callBegan);
