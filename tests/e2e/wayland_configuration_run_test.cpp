@@ -196,12 +196,24 @@ TEST_F(WaylandConfigurationRun, AnOkThatCannotSaveShowsItsMessageBoxOverTheDialo
         << "no message box\n"
         << dialog->errorOutput();
     EXPECT_TRUE(dialog->running()) << "the dialog ended";
-    // The message box gone, the dialog takes the keys again: Esc ends it.
-    ASSERT_TRUE(typeUntil("Return", [&] { return !sway.command(messageBox + " focus"); }))
-        << "the message box stayed";
-    ASSERT_TRUE(swayShows(nativeWindow(kDialogTitle))) << "the dialog is gone";
-    ASSERT_TRUE(typeUntil("Escape", [&dialog] { return !dialog->running(); }))
-        << "the dialog did not end";
+    // Return closes the message box; the dialog then takes the keys again, and Esc ends it. A
+    // key that comes late can meet another window than the one it was sent for (a second
+    // Return opens the box again), so each press goes to whichever window is up.
+    const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+    bool boxClosed = false;
+    while (dialog->running() && std::chrono::steady_clock::now() < deadline) {
+        const bool boxUp = sway.command(messageBox + " focus");
+        boxClosed = boxClosed || !boxUp;
+        if (!boxUp && !sway.command(nativeWindow(kDialogTitle) + " focus"))
+            break;
+        ASSERT_TRUE(sway.typeKeys({"-k", boxUp ? "Return" : "Escape"}));
+        const auto answered = std::chrono::steady_clock::now() + seconds(2);
+        while (dialog->running() && sway.command(messageBox + " focus") == boxUp &&
+               std::chrono::steady_clock::now() < answered)
+            std::this_thread::sleep_for(kPollStep);
+    }
+    EXPECT_TRUE(boxClosed) << "the message box never closed";
+    ASSERT_TRUE(dialog->waitForExit(kHangLimit)) << "the dialog did not end";
     EXPECT_EQ(dialog->exitCode(), 1) << dialog->errorOutput();
     EXPECT_NE(dialog->errorOutput().find("ended after a save that failed"), std::string::npos)
         << dialog->errorOutput();
