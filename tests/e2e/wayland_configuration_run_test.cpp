@@ -125,14 +125,16 @@ class WaylandConfigurationRun : public testing::Test {
         return false;
     }
 
-    // Types key until done() holds, within the hang limit. A key can be lost while a window that
-    // has just mapped gets its keyboard focus and the keymap of wtype's new virtual keyboard:
-    // another press is then sent once the last has had time to arrive.
+    // Types key until done() holds, within the hang limit. Each wtype is a new virtual keyboard,
+    // and its key is lost when it comes before the window has asked for that keyboard, which a
+    // busy machine can delay past wtype's wait; each press that was not answered is typed again
+    // after twice the wait.
     bool typeUntil(const char* key, const std::function<bool()>& done) const {
         constexpr milliseconds answerTime = seconds(2);
+        int holdMilliseconds = 200;
         const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
         while (std::chrono::steady_clock::now() < deadline) {
-            if (!sway.typeKeys({"-k", key}))
+            if (!sway.runClient({"wtype", "-s", std::to_string(holdMilliseconds), "-k", key}))
                 return false;
             const auto answered = std::chrono::steady_clock::now() + answerTime;
             while (std::chrono::steady_clock::now() < answered) {
@@ -140,6 +142,7 @@ class WaylandConfigurationRun : public testing::Test {
                     return true;
                 std::this_thread::sleep_for(kPollStep);
             }
+            holdMilliseconds *= 2;
         }
         return done();
     }
