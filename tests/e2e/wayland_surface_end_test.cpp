@@ -70,11 +70,12 @@ std::vector<pid_t> childrenOf(pid_t parent) {
     return children;
 }
 
-bool waitForChildren(pid_t parent, std::size_t count) {
+// Waits until at most count are left; how many are.
+std::size_t waitForChildren(pid_t parent, std::size_t count) {
     const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
-    while (childrenOf(parent).size() != count && std::chrono::steady_clock::now() < deadline)
+    while (childrenOf(parent).size() > count && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(kPollStep);
-    return childrenOf(parent).size() == count;
+    return childrenOf(parent).size();
 }
 
 class WaylandSurfaceEnd : public ::testing::Test {
@@ -105,7 +106,7 @@ TEST_P(WaylandSurfaceEndAlone, EndsTheRunOfTheOnlyOutput) {
     auto saver = start(compositor);
     ASSERT_TRUE(compositor.waitForLayers(0, hasDrawn, kHangLimit)) << saver->errorOutput();
     endOutput(compositor, 0, GetParam());
-    expectCleanEnd(*saver);
+    ASSERT_NO_FATAL_FAILURE(expectCleanEnd(*saver));
     EXPECT_TRUE(compositor.waitForLayers(0, allTakenAway, kHangLimit))
         << "the run left its surface to its exit";
 }
@@ -133,17 +134,21 @@ TEST_P(WaylandSurfaceEndInAGroup, EndsOnlyThatOutputsRun) {
     auto saver = start(compositor);
     ASSERT_TRUE(compositor.waitForLayers(0, hasDrawn, kHangLimit)) << saver->errorOutput();
     ASSERT_TRUE(compositor.waitForLayers(1, hasDrawn, kHangLimit)) << saver->errorOutput();
-    ASSERT_TRUE(waitForChildren(saver->pid(), 2)) << "not a run per output";
+    ASSERT_EQ(childrenOf(saver->pid()).size(), 2U) << "not a run per output";
     endOutput(compositor, ended, GetParam().end);
     ASSERT_TRUE(compositor.waitForLayers(ended, allTakenAway, kHangLimit))
         << "the ended output's run kept its surface";
-    EXPECT_TRUE(waitForChildren(saver->pid(), 1)) << "the ended output's run is still there";
+    EXPECT_EQ(waitForChildren(saver->pid(), 1), 1U) << "runs of the group left once one has ended";
     const int framesBefore = compositor.layersOn(other).frames;
-    EXPECT_TRUE(compositor.waitForLayers(
-        other, [framesBefore](const Layers& layers) { return layers.frames > framesBefore; },
-        kHangLimit))
-        << "the other output's run stopped drawing";
+    compositor.waitForLayers(
+        other,
+        [framesBefore](const Layers& layers) {
+            return layers.frames > framesBefore || layers.destroyed > 0;
+        },
+        kHangLimit);
     EXPECT_EQ(compositor.layersOn(other).destroyed, 0) << "the other output's run ended too";
+    EXPECT_GT(compositor.layersOn(other).frames, framesBefore)
+        << "the other output's run stopped drawing";
     EXPECT_TRUE(saver->running()) << saver->errorOutput();
     saver->signal(SIGTERM);
     expectCleanEnd(*saver);
