@@ -73,6 +73,7 @@ struct LayerShellCompositorState {
     wl_list framesDue; // frame callbacks committed and not yet answered
     wl_event_source* frameTimer = nullptr;
     int taskFd = -1;
+    wl_event_source* taskSource = nullptr;
 
     mutable std::mutex mutex; // over what follows
     mutable std::condition_variable changed;
@@ -423,15 +424,16 @@ LayerShellCompositor::LayerShellCompositor(const std::vector<OutputSize>& output
                      });
     wl_event_loop* events = wl_display_get_event_loop(display);
     state->frameTimer = wl_event_loop_add_timer(events, tick, shared);
-    wl_event_source_timer_update(state->frameTimer, kFrameIntervalMs);
     state->taskFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (state->taskFd < 0 ||
-        wl_event_loop_add_fd(events, state->taskFd, WL_EVENT_READABLE, runTasks, shared) ==
-            nullptr ||
+    if (state->taskFd >= 0)
+        state->taskSource =
+            wl_event_loop_add_fd(events, state->taskFd, WL_EVENT_READABLE, runTasks, shared);
+    if (state->frameTimer == nullptr || state->taskSource == nullptr ||
         wl_display_add_socket_fd(display, listening) != 0) {
         close(listening);
         return;
     }
+    wl_event_source_timer_update(state->frameTimer, kFrameIntervalMs);
     loop = std::thread([display] { wl_display_run(display); });
 }
 
@@ -443,6 +445,11 @@ LayerShellCompositor::~LayerShellCompositor() {
         loop.join();
     }
     wl_display_destroy_clients(state->display);
+    // The loop leaves its sources to whoever added them.
+    if (state->frameTimer != nullptr)
+        wl_event_source_remove(state->frameTimer);
+    if (state->taskSource != nullptr)
+        wl_event_source_remove(state->taskSource);
     wl_display_destroy(state->display);
     if (state->taskFd >= 0)
         close(state->taskFd);
