@@ -31,10 +31,13 @@ class LayerShellCompositor {
 
     // What has happened to the layer surfaces on one output so far.
     struct Layers {
-        int made = 0;      // layer surfaces made on the output
-        int destroyed = 0; // of those, destroyed by their client's request
-        int frames = 0;    // buffers of the output's size committed to their surfaces
-        int pictures = 0;  // of those, buffers whose pixels are not all of one colour
+        int made = 0; // layer surfaces made on the output
+        // Of those, destroyed by their client's request. libwayland-server drops what it has not
+        // read from a client that has hung up: a request sent just before the client's exit
+        // may go unseen.
+        int destroyed = 0;
+        int frames = 0;   // buffers of the output's size committed to their surfaces
+        int pictures = 0; // of those, buffers whose pixels are not all of one colour
     };
 
     // The outputs in the order they are announced, named STAND-IN-1, STAND-IN-2, ...
