@@ -202,7 +202,7 @@ const struct wl_surface_interface surfaceImplementation = {
     commit,          ignoreNumber, ignoreNumber,      ignoreFourNumbers, ignoreOffset,
 };
 
-// Frame callbacks still waiting are answered at once: no frame of the surface is to come.
+// Frame callbacks still waiting are answered at the next tick: no frame of the surface is to come.
 void destroySurface(wl_resource* resource) {
     Surface* surface = &surfaceOf(resource);
     wl_list_insert_list(surface->state->framesDue.prev, &surface->pendingFrames);
@@ -384,6 +384,10 @@ int runTasks(int fd, std::uint32_t, void* data) {
     return 0;
 }
 
+std::string outputName(std::size_t output) {
+    return "STAND-IN-" + std::to_string(output + 1);
+}
+
 } // namespace
 
 LayerShellCompositor::LayerShellCompositor(const std::vector<OutputSize>& outputs)
@@ -460,10 +464,6 @@ std::map<std::string, std::optional<std::string>> LayerShellCompositor::clientEn
             {"WAYLAND_DISPLAY", socketPath},
             {"DISPLAY", std::nullopt},
             {"DBUS_SESSION_BUS_ADDRESS", std::nullopt}};
-}
-
-std::string LayerShellCompositor::outputName(std::size_t output) {
-    return "STAND-IN-" + std::to_string(output + 1);
 }
 
 LayerShellCompositor::Layers LayerShellCompositor::layersOn(std::size_t output) const {

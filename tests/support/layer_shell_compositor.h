@@ -47,13 +47,10 @@ class LayerShellCompositor {
     LayerShellCompositor& operator=(const LayerShellCompositor&) = delete;
 
     bool started() const { return loop.joinable(); }
-    // The socket's path, which WAYLAND_DISPLAY may hold as it is.
-    const std::string& socket() const { return socketPath; }
     // What a client of this compositor needs set (XDG_RUNTIME_DIR, WAYLAND_DISPLAY) and removed
     // (DISPLAY, and DBUS_SESSION_BUS_ADDRESS: a client's session bus is looked for in the runtime
     // folder, where there is none), in the form of SaverProcess's environment.
     std::map<std::string, std::optional<std::string>> clientEnvironment() const;
-    static std::string outputName(std::size_t output);
 
     Layers layersOn(std::size_t output) const;
     // Waits up to limit for holds to be true of the output's layers; whether it came true.
