@@ -17,7 +17,10 @@
 # CPU per frame is the program's own. The display server's (Xvfb for X11 rows, sway for Wayland
 # rows) over the same frames is a column of its own ("server ms/f", from /proc in 10 ms ticks) and
 # is not in "cpu ms/f"; the Wayland table gives both the program's and the sum. Both servers run
-# on the programs' cores, so a frame's cost to the server also shows in the frame rate.
+# on the programs' cores, so a frame's cost to the server also shows in the frame rate. Xvfb
+# copies every frame into its screen; sway composites its 60 Hz output at most once a refresh,
+# and the saver does not wait for it (no frame callbacks, swap interval 0), so its share per frame
+# is smaller the faster the saver draws.
 #
 # Usage: bench/side_by_side.sh [--cores LIST] [--size WxH] [--rounds N] [--warmup N]
 #                              [--frames N] [--only REGEX] [--gl LIST] [--platform LIST]
@@ -30,7 +33,7 @@
 #   --gl      the saver's GL context back ends on X11, each a row of its own (default glx; "glx
 #             egl" runs both, the EGL rows named NAME+egl)
 #   --platform  the window systems of the saver's rows (default x11; "x11 wayland" adds the
-#             NAME+wayland rows; the floor and the peers always run on X11)
+#               NAME+wayland rows; the floor and the peers always run on X11)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -53,7 +56,7 @@ while [ $# -gt 0 ]; do
   --gl) gl=$2 ;;
   --platform) platform=$2 ;;
   *)
-    sed -n '22,33p' "$0" >&2
+    sed -n '25,36p' "$0" >&2
     exit 2
     ;;
   esac
