@@ -51,8 +51,9 @@ double cpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
-// The user and system time of process pid, from /proc/PID/stat, in clock ticks (the 14th and 15th
-// fields, after the command name in parentheses, which may hold spaces); -1 when unreadable.
+// The user and system time of process pid in seconds, from /proc/PID/stat: its 14th and 15th
+// fields, in clock ticks, counted from the end of the command name in parentheses, which may
+// hold spaces; -1 when unreadable.
 double processCpuSeconds(long pid) {
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
@@ -67,7 +68,7 @@ double processCpuSeconds(long pid) {
     unsigned long user = 0;
     unsigned long system = 0;
     if (after == nullptr ||
-        std::sscanf(after + 1, " %*c %*d %*d %*d %*d %*d %*u %*lu %*lu %*lu %*lu %lu %lu", &user,
+        std::sscanf(after + 1, "%*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %lu %lu", &user,
                     &system) != 2)
         return -1;
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
