@@ -165,9 +165,16 @@ std::string askThePortal(Clock::time_point deadline, std::timespec& callBegan) {
     // Both go out once the bus has greeted the connection, the subscription first.
     if (sd_bus_add_match_async(bus.get(), nullptr, kAnswerRule, onAnswer, nullptr, &exchange) < 0)
         return {};
-    // The coarse clock, which the kernel stamps new files with: a file the portal makes for the
-    // call is born no earlier.
-    clock_gettime(CLOCK_REALTIME_COARSE, &callBegan);
+    // The coarse clock, which the kernel stamps new files with, as it ticks over: a file the
+    // portal makes for the call is born no earlier, and one made before it, even in the tick
+    // just gone, is born earlier. A tick is a few milliseconds.
+    std::timespec before{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &before);
+    do {
+        const std::timespec pause{0, 500000};
+        nanosleep(&pause, nullptr);
+        clock_gettime(CLOCK_REALTIME_COARSE, &callBegan);
+    } while (callBegan.tv_sec == before.tv_sec && callBegan.tv_nsec == before.tv_nsec);
     const std::string token = requestToken();
     // A portal that is not on the bus is an error reply from the bus at once.
     if (sd_bus_call_method_async(bus.get(), nullptr, kPortalName, kPortalPath, kScreenshotInterface,
