@@ -2,8 +2,9 @@
 // The built saver full screen on a compositor of the tests' own, for the ends of a run that
 // headless sway cannot bring about: the compositor closes the run's layer surface, or the output
 // the run covers goes away. Either ends that output's run, which takes its surface away before it
-// writes its settings back and exits 0 without a word; over two outputs the other output's run
-// draws on until the saver is ended.
+// writes its settings back and exits 0 without a word, also when the surface is closed before it
+// was ever configured; over two outputs the other output's run draws on until the saver is
+// ended.
 #include <gtest/gtest.h>
 
 #include "e2e/saver_process.h"
@@ -139,6 +140,15 @@ TEST_P(WaylandSurfaceEndAlone, EndsTheRunOfTheOnlyOutputWithTheDesktopBackFirst)
 
 INSTANTIATE_TEST_SUITE_P(Ends, WaylandSurfaceEndAlone,
                          ::testing::Values(End::closed, End::outputRemoved));
+
+TEST_F(WaylandSurfaceEnd, ASurfaceClosedBeforeItsFirstConfigureEndsTheRunQuietly) {
+    LayerShellCompositor compositor({{kFirstSize.width, kFirstSize.height, true}});
+    ASSERT_TRUE(compositor.started());
+    auto saver = start(compositor);
+    expectCleanEnd(*saver);
+    EXPECT_EQ(compositor.layersOn(0).made, 1);
+    EXPECT_EQ(compositor.layersOn(0).frames, 0) << "the run drew on a closed surface";
+}
 
 struct GroupCase {
     End end;

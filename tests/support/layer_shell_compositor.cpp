@@ -168,7 +168,10 @@ void commit(wl_client*, wl_resource* resource) {
     LayerSurface* layer = surface.layer;
     wl_resource* buffer = surface.pending.buffer;
     forgetPendingBuffer(surface.pending);
-    if (layer != nullptr && !layer->configured) {
+    if (layer != nullptr && !layer->configured && state.outputs[layer->output].size.closesAtOnce) {
+        layer->configured = true;
+        zwlr_layer_surface_v1_send_closed(layer->resource);
+    } else if (layer != nullptr && !layer->configured) {
         layer->configured = true;
         const LayerShellCompositor::OutputSize size = state.outputs[layer->output].size;
         zwlr_layer_surface_v1_send_configure(layer->resource, wl_display_next_serial(state.display),

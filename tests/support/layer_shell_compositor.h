@@ -27,6 +27,9 @@ class LayerShellCompositor {
     struct OutputSize {
         int width;
         int height;
+        // Answers a layer surface on the output with closed instead of its first configure, as
+        // a compositor does for an output that is going away.
+        bool closesAtOnce = false;
     };
 
     // What has happened to the layer surfaces on one output so far.

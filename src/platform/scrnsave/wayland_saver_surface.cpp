@@ -99,7 +99,6 @@ void removeGlobal(void* data, wl_registry*, std::uint32_t name) {
     auto* saver = static_cast<WaylandSaver*>(data);
     if (saver->output != nullptr && name == saver->outputRegistryName) {
         saver->ended = true;
-        saver->outputGone = true;
     }
 }
 
@@ -386,10 +385,12 @@ bool waylandOpenSaverSurface(const ScrnsaveCommand& command, WaylandSaver* saver
         makeLayerSurface(saver);
     // The first commit, without a buffer, asks for the first configure.
     wl_surface_commit(saver->surface);
-    for (int trip = 0; trip < kConfigureRoundTrips && !saver->configured; ++trip) {
+    for (int trip = 0; trip < kConfigureRoundTrips && !saver->configured && !saver->ended; ++trip) {
         if (wl_display_roundtrip(saver->display) < 0)
             break;
     }
+    if (saver->ended)
+        return true;
     if (!saver->configured || saver->size.width.load() <= 0 || saver->size.height.load() <= 0) {
         *error = "the Wayland compositor did not configure the saver's surface";
         return false;

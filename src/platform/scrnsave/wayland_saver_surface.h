@@ -60,11 +60,10 @@ struct WaylandSaver {
     double pointerStartX = 0;
     double pointerStartY = 0;
 
-    // Set by the input and the surface's end that end the run; input also sets endedByInput,
-    // the output's removal outputGone.
+    // Set by the input, the surface's end and its output's removal, which end the run; input
+    // also sets endedByInput.
     bool ended = false;
     bool endedByInput = false;
-    bool outputGone = false;
 };
 
 // Binds the globals of display, every output with its name; false when the compositor lacks
@@ -76,8 +75,9 @@ bool waylandBindSaverGlobals(wl_display* display, WaylandSaver* saver);
 bool waylandChooseSaverOutput(const std::string& name, WaylandSaver* saver, std::string* error);
 
 // Makes the run's surface, full screen or (command --window) a window of its own, and waits
-// for the compositor's first configure: unmapped until the first frame is drawn into it. False
-// with error set when the compositor does not answer.
+// for the compositor's first configure: unmapped until the first frame is drawn into it. A
+// surface that the compositor closes instead (its output going away) ends the run before it
+// draws. False with error set when the compositor does not answer.
 bool waylandOpenSaverSurface(const ScrnsaveCommand& command, WaylandSaver* saver,
                              std::string* error);
 

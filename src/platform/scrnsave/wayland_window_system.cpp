@@ -101,6 +101,10 @@ class WaylandWindowSystem final : public SaverWindowSystem {
             regfileSetLockWait(kGroupStoreLockWait);
         if (!waylandOpenSaverSurface(command, &saver, error))
             return false;
+        if (saver.ended) {
+            statusWithoutDrawing = 0;
+            return true;
+        }
         gdiSetDesktopSize(saver.size.width.load(), saver.size.height.load());
         return true;
     }
