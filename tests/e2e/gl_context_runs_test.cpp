@@ -70,11 +70,11 @@ TEST_F(GlContextRuns, AnUnknownBackEndEndsTheRunWithOneLine) {
         const char* value;
         const char* named;
     };
-    const Case cases[] = {{"QUORVANE_GL", "wgl", "QUORVANE_GL=\"wgl\""},
-                          {"QUORVANE_GL", "GLX", "QUORVANE_GL=\"GLX\""},
-                          {"QUORVANE_PLATFORM", "wayland",
-                           "Wayland compositor \"quorvane-no-compositor\""},
-                          {"QUORVANE_PLATFORM", "windows", "QUORVANE_PLATFORM=\"windows\""}};
+    const Case cases[] = {
+        {"QUORVANE_GL", "wgl", "QUORVANE_GL=\"wgl\""},
+        {"QUORVANE_GL", "GLX", "QUORVANE_GL=\"GLX\""},
+        {"QUORVANE_PLATFORM", "wayland", "Wayland compositor \"quorvane-no-compositor\""},
+        {"QUORVANE_PLATFORM", "windows", "QUORVANE_PLATFORM=\"windows\""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
         std::map<std::string, std::optional<std::string>> environment = {

@@ -31,10 +31,10 @@ struct NoContextCase {
     const char* name;
     int depth;
     std::vector<std::string> serverArguments;
-    const char* context;  // QUORVANE_GL
+    const char* context; // QUORVANE_GL
     bool inputOnlyPreview;
-    bool noThreads;       // as another user, with no process to spare
-    const char* failure;  // what the line names
+    bool noThreads;      // as another user, with no process to spare
+    const char* failure; // what the line names
 };
 
 class NoContextRun : public ::testing::TestWithParam<NoContextCase> {};
@@ -53,9 +53,8 @@ TEST_P(NoContextRun, SaysWhatFailedAndEndsAfterItsFrames) {
         display = x11OpenDisplay(server.display().c_str());
         ASSERT_NE(display, nullptr);
         XSetWindowAttributes attributes{};
-        const Window inputOnly =
-            XCreateWindow(display, DefaultRootWindow(display), 0, 0, 200, 150, 0, 0, InputOnly,
-                          CopyFromParent, 0, &attributes);
+        const Window inputOnly = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 200, 150,
+                                               0, 0, InputOnly, CopyFromParent, 0, &attributes);
         XMapWindow(display, inputOnly);
         XSync(display, False);
         arguments = {"/p", std::to_string(inputOnly), "--frames", "3", "--screenshot", shot};
@@ -64,8 +63,8 @@ TEST_P(NoContextRun, SaysWhatFailedAndEndsAfterItsFrames) {
     if (c.noThreads) {
         // The settings folder must be the other user's to write.
         chmod(config.path().c_str(), 0777);
-        launcher = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                    "prlimit",  "--nproc=1"};
+        launcher = {"setpriv",        "--reuid=65534", "--regid=65534",
+                    "--clear-groups", "prlimit",       "--nproc=1"};
     }
     std::map<std::string, std::optional<std::string>> environment = {
         {"DISPLAY", server.display()},
@@ -94,16 +93,25 @@ TEST_P(NoContextRun, SaysWhatFailedAndEndsAfterItsFrames) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoContextRun,
     ::testing::Values(
-        NoContextCase{"NoGlx", 24, {"-extension", "GLX"}, "glx", false, false,
+        NoContextCase{"NoGlx",
+                      24,
+                      {"-extension", "GLX"},
+                      "glx",
+                      false,
+                      false,
                       "the display offers no OpenGL pixel format"},
-        NoContextCase{"DepthEight", 8, {}, "glx", false, false,
-                      "the display offers no OpenGL pixel format"},
-        NoContextCase{"DepthEightEgl", 8, {}, "egl", false, false,
+        NoContextCase{
+            "DepthEight", 8, {}, "glx", false, false, "the display offers no OpenGL pixel format"},
+        NoContextCase{"DepthEightEgl",
+                      8,
+                      {},
+                      "egl",
+                      false,
+                      false,
                       "the window has no device context: EGL cannot be started"},
-        NoContextCase{"InputOnlyPreview", 24, {}, "glx", true, false,
-                      "pixel format"},
-        NoContextCase{"NoThread", 24, {}, "glx", false, true,
-                      "the drawing thread could not be started"}),
+        NoContextCase{"InputOnlyPreview", 24, {}, "glx", true, false, "pixel format"},
+        NoContextCase{
+            "NoThread", 24, {}, "glx", false, true, "the drawing thread could not be started"}),
     [](const ::testing::TestParamInfo<NoContextCase>& param) {
         return std::string(param.param.name);
     });

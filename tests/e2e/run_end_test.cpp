@@ -7,6 +7,7 @@
 // process goes on to write the store whole.
 #include <gtest/gtest.h>
 
+#include "e2e/large_store.h"
 #include "e2e/saver_process.h"
 #include "e2e/x11_watch.h"
 #include "support/temp_config_home.h"
@@ -123,31 +124,16 @@ TEST_P(HeldLockEndTest, TheRunEndsAtOnceAndTheStoreIsUnchanged) {
                                << " ms after it was asked to";
 }
 
-// A store as large as an export of a whole registry branch may be: the run's own key first, then
-// valueCount values of another program's.
-std::string largeStore(int valueCount) {
-    std::string store = Store;
-    store += "\n[HKEY_CURRENT_USER\\Software\\Other]\n";
-    char line[64];
-    for (int value = 0; value < valueCount; ++value) {
-        std::snprintf(line, sizeof line, "\"value%07d\"=dword:%08x\n", value, value);
-        store += line;
-    }
-    return store;
-}
-
 bool saverWindowViewable(Display* display, Window window) {
     XWindowAttributes attributes;
-    return XGetWindowAttributes(display, window, &attributes) &&
-           attributes.map_state == IsViewable;
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
 // Whether a client of the user's (here the test) can take the keyboard and the pointer.
 bool inputIsFree(Display* display) {
     const Window root = DefaultRootWindow(display);
-    const bool keyboard =
-        XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) ==
-        GrabSuccess;
+    const bool keyboard = XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync,
+                                        CurrentTime) == GrabSuccess;
     const bool pointer = XGrabPointer(display, root, False, ButtonPressMask, GrabModeAsync,
                                       GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
     XUngrabKeyboard(display, CurrentTime);
@@ -163,7 +149,7 @@ TEST(LargeStoreEndTest, TheDesktopIsBackAtOnceAndTheStoreKeepsEveryValue) {
     Display* display = XOpenDisplay(xvfb.display().c_str());
     ASSERT_NE(display, nullptr);
     TempConfigHome home;
-    home.writeStore(largeStore(otherValues));
+    home.writeStore(largeStore(Store, otherValues));
 
     SaverProcess saver({"/s"}, {{"DISPLAY", xvfb.display()},
                                 {"XDG_CONFIG_HOME", home.path()},
@@ -193,9 +179,9 @@ TEST(LargeStoreEndTest, TheDesktopIsBackAtOnceAndTheStoreKeepsEveryValue) {
     EXPECT_EQ(saver.errorOutput(), "");
     const std::optional<std::string> written = home.readStore();
     ASSERT_TRUE(written.has_value());
-    const std::string original = largeStore(otherValues);
+    const std::string original = largeStore(Store, otherValues);
     EXPECT_NE(*written, original) << "the run wrote nothing back";
-    const std::string others = original.substr(original.find("\n[HKEY_CURRENT_USER\\Software\\Other]"));
+    const std::string others = otherProgramsKey(original);
     EXPECT_NE(written->find(others), std::string::npos) << "another program's values were lost";
     XCloseDisplay(display);
 }

@@ -4,9 +4,11 @@
 // back, a run that ends without input ending alone, and the first output's screenshot.
 #include <gtest/gtest.h>
 
+#include "e2e/large_store.h"
 #include "e2e/picture_hues.h"
 #include "e2e/saver_process.h"
 #include "host/desktop/picture_file.h"
+#include "support/process_children.h"
 #include "support/sway_desktop.h"
 #include "support/sway_server.h"
 #include "support/temp_config_home.h"
@@ -48,39 +50,12 @@ const char* const StillWall = "REGEDIT4\n\n"
                               "\"enableMovement\"=dword:00000000\n";
 // Well inside the share of a small output's width and height that the still wall covers.
 constexpr double kWallShare = 0.2;
-// The share of an output's pixels that may differ from its desktop once it is back: the
-// compositor draws the cursor into what grim reads.
-constexpr double kCursorShare = 0.01;
 
 // The second output's desktop: the quadrant picture turned half a turn, so that every quarter
 // has another hue than the first output's.
 Rgb turnedQuadrant(int x, int y) {
     return quadrantPicture(kSecondWidth - 1 - x, kSecondHeight - 1 - y, kSecondWidth,
                            kSecondHeight);
-}
-
-bool mostlySame(const RgbPicture& shown, const RgbPicture& desktop) {
-    if (shown.width != desktop.width || shown.height != desktop.height)
-        return false;
-    std::size_t differing = 0;
-    for (std::size_t at = 0; at + 2 < shown.rgb.size(); at += 3) {
-        if (shown.rgb[at] != desktop.rgb[at] || shown.rgb[at + 1] != desktop.rgb[at + 1] ||
-            shown.rgb[at + 2] != desktop.rgb[at + 2])
-            ++differing;
-    }
-    return static_cast<double>(differing) <= kCursorShare * shown.width * shown.height;
-}
-
-// The processes the saver has started that are still there (not ended, or ended and not yet
-// waited for).
-std::vector<pid_t> childrenOf(pid_t parent) {
-    std::ifstream list("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
-                       "/children");
-    std::vector<pid_t> children;
-    pid_t child = 0;
-    while (list >> child)
-        children.push_back(child);
-    return children;
 }
 
 // A process's environment, its variables separated by NUL characters.
@@ -128,13 +103,15 @@ class WaylandOutputs : public ::testing::Test {
     }
 
     bool saverShownOn(const std::string& output, const RgbPicture& desktop) {
-        return waitForOutput(
-            output, [&desktop](const RgbPicture& shown) { return !mostlySame(shown, desktop); });
+        return waitForOutput(output, [&desktop](const RgbPicture& shown) {
+            return !grimShowsDesktop(shown, desktop);
+        });
     }
 
     bool desktopBackOn(const std::string& output, const RgbPicture& desktop) {
-        return waitForOutput(
-            output, [&desktop](const RgbPicture& shown) { return mostlySame(shown, desktop); });
+        return waitForOutput(output, [&desktop](const RgbPicture& shown) {
+            return grimShowsDesktop(shown, desktop);
+        });
     }
 
     bool bothCovered() {
@@ -245,7 +222,7 @@ TEST_F(WaylandOutputs, ARunThatEndsWithoutInputEndsAlone) {
     EXPECT_EQ(childrenOf(saver->pid()).size(), 1U) << "the second output's run is still there";
     RgbPicture shown;
     ASSERT_TRUE(grabSwayOutput(sway, kFirst, shown));
-    EXPECT_FALSE(mostlySame(shown, firstDesktop)) << "the first output's run ended too";
+    EXPECT_FALSE(grimShowsDesktop(shown, firstDesktop)) << "the first output's run ended too";
     EXPECT_TRUE(saver->running()) << saver->errorOutput();
     saver->signal(SIGTERM);
     expectCleanEnd(*saver);
@@ -265,21 +242,8 @@ TEST_F(WaylandOutputs, TheScreenshotIsTheFirstOutputsAndEveryRunEndsAfterItsFram
     EXPECT_TRUE(desktopBackOn(second, secondDesktop));
 }
 
-// A store as large as an export of a whole registry branch may be: each run's write-back takes
-// a good part of a second, and the other runs' wait for the lock meanwhile.
-std::string largeStore(int valueCount) {
-    std::string store = StillWall;
-    store += "\n[HKEY_CURRENT_USER\\Software\\Other]\n";
-    char line[64];
-    for (int value = 0; value < valueCount; ++value) {
-        std::snprintf(line, sizeof line, "\"value%07d\"=dword:%08x\n", value, value);
-        store += line;
-    }
-    return store;
-}
-
 TEST_F(WaylandOutputs, EveryRunWritesTheSettingsBackInTurn) {
-    const std::string original = largeStore(500000);
+    const std::string original = largeStore(StillWall, 500000);
     config.writeStore(original);
     auto saver = start({"/s"});
     ASSERT_TRUE(bothCovered()) << saver->errorOutput();
@@ -287,8 +251,7 @@ TEST_F(WaylandOutputs, EveryRunWritesTheSettingsBackInTurn) {
     expectCleanEnd(*saver);
     const std::optional<std::string> written = config.readStore();
     ASSERT_TRUE(written.has_value());
-    const std::string others =
-        original.substr(original.find("\n[HKEY_CURRENT_USER\\Software\\Other]"));
+    const std::string others = otherProgramsKey(original);
     EXPECT_NE(written->find(others), std::string::npos) << "another program's values were lost";
 }
 

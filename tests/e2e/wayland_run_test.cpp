@@ -6,6 +6,7 @@
 // starting it, and what only X11 can do refused.
 #include <gtest/gtest.h>
 
+#include "e2e/large_store.h"
 #include "e2e/picture_hues.h"
 #include "e2e/saver_process.h"
 #include "host/desktop/picture_file.h"
@@ -44,21 +45,6 @@ const char* const StillWall = "REGEDIT4\n\n"
                               "\"enableMovement\"=dword:00000000\n";
 // Well inside the share of a 320 x 240 output's width and height that the wall covers.
 constexpr double kWallShare = 0.2;
-// The share of an output's pixels that may differ from the desktop once it is back: the
-// compositor draws the cursor into what grim reads.
-constexpr double kCursorShare = 0.01;
-
-bool mostlySame(const RgbPicture& shown, const RgbPicture& desktop) {
-    if (shown.width != desktop.width || shown.height != desktop.height)
-        return false;
-    std::size_t differing = 0;
-    for (std::size_t at = 0; at + 2 < shown.rgb.size(); at += 3) {
-        if (shown.rgb[at] != desktop.rgb[at] || shown.rgb[at + 1] != desktop.rgb[at + 1] ||
-            shown.rgb[at + 2] != desktop.rgb[at + 2])
-            ++differing;
-    }
-    return static_cast<double>(differing) <= kCursorShare * shown.width * shown.height;
-}
 
 class WaylandRun : public ::testing::Test {
   protected:
@@ -87,12 +73,12 @@ class WaylandRun : public ::testing::Test {
     // back through grim: the saver's surface has mapped.
     bool saverShown() {
         return waitForOutput(
-            [this](const RgbPicture& shown) { return !mostlySame(shown, desktop); });
+            [this](const RgbPicture& shown) { return !grimShowsDesktop(shown, desktop); });
     }
 
     bool desktopBack() {
         return waitForOutput(
-            [this](const RgbPicture& shown) { return mostlySame(shown, desktop); });
+            [this](const RgbPicture& shown) { return grimShowsDesktop(shown, desktop); });
     }
 
     bool waitForOutput(const std::function<bool(const RgbPicture&)>& holds) {
@@ -289,25 +275,8 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, WaylandRunResize,
                          ::testing::Values(ResizeCase{"full screen", {"/s"}},
                                            ResizeCase{"window", {"--window"}}));
 
-// A store as large as an export of a whole registry branch may be: the run's write-back takes a
-// good part of a second, and the user must not wait for it.
-std::string largeStore(int valueCount) {
-    std::string store = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Other]\n";
-    char line[64];
-    for (int value = 0; value < valueCount; ++value) {
-        std::snprintf(line, sizeof line, "\"value%07d\"=dword:%08x\n", value, value);
-        store += line;
-    }
-    return store;
-}
-
-ino_t inodeOf(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
-}
-
 TEST_F(WaylandRun, TheDesktopIsBackBeforeTheSettingsAreWritten) {
-    const std::string original = largeStore(500000);
+    const std::string original = largeStore("REGEDIT4\n", 500000);
     config.writeStore(original);
     const ino_t loaded = inodeOf(config.storeFile());
     auto saver = start({"/s"});
@@ -320,7 +289,7 @@ TEST_F(WaylandRun, TheDesktopIsBackBeforeTheSettingsAreWritten) {
     EXPECT_NE(inodeOf(config.storeFile()), loaded) << "the run wrote nothing back";
     const std::optional<std::string> written = config.readStore();
     ASSERT_TRUE(written.has_value());
-    const std::string others = original.substr(original.find("[HKEY_CURRENT_USER"));
+    const std::string others = otherProgramsKey(original);
     EXPECT_NE(written->find(others), std::string::npos) << "another program's values were lost";
 }
 

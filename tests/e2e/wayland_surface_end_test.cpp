@@ -7,8 +7,10 @@
 // ended.
 #include <gtest/gtest.h>
 
+#include "e2e/large_store.h"
 #include "e2e/saver_process.h"
 #include "support/layer_shell_compositor.h"
+#include "support/process_children.h"
 #include "support/temp_config_home.h"
 
 #include <chrono>
@@ -62,34 +64,6 @@ bool allTakenAway(const Layers& layers) {
     return layers.made > 0 && layers.destroyed == layers.made;
 }
 
-// A store as large as an export of a whole registry branch may be.
-std::string largeStore(int valueCount) {
-    std::string store = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Other]\n";
-    char line[64];
-    for (int value = 0; value < valueCount; ++value) {
-        std::snprintf(line, sizeof line, "\"value%07d\"=dword:%08x\n", value, value);
-        store += line;
-    }
-    return store;
-}
-
-ino_t inodeOf(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
-}
-
-// The processes the saver has started that are still there (not ended, or ended and not yet
-// waited for).
-std::vector<pid_t> childrenOf(pid_t parent) {
-    std::ifstream list("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
-                       "/children");
-    std::vector<pid_t> children;
-    pid_t child = 0;
-    while (list >> child)
-        children.push_back(child);
-    return children;
-}
-
 // Waits until at most count are left; how many are.
 std::size_t waitForChildren(pid_t parent, std::size_t count) {
     const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
@@ -123,7 +97,7 @@ class WaylandSurfaceEndAlone : public WaylandSurfaceEnd,
 // The run takes its surface away before it writes its settings back, as on input: the store is
 // large enough that the write-back takes a good part of a second.
 TEST_P(WaylandSurfaceEndAlone, EndsTheRunOfTheOnlyOutputWithTheDesktopBackFirst) {
-    config.writeStore(largeStore(500000));
+    config.writeStore(largeStore("REGEDIT4\n", 500000));
     const ino_t loaded = inodeOf(config.storeFile());
     LayerShellCompositor compositor({kFirstSize});
     ASSERT_TRUE(compositor.started());

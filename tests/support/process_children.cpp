@@ -27,6 +27,16 @@ bool readState(pid_t pid, char* state, pid_t* parent) {
 
 } // namespace
 
+std::vector<pid_t> childrenOf(pid_t parent) {
+    std::ifstream list("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
+                       "/children");
+    std::vector<pid_t> children;
+    pid_t child = 0;
+    while (list >> child)
+        children.push_back(child);
+    return children;
+}
+
 std::vector<pid_t> zombieChildren() {
     std::vector<pid_t> zombies;
     DIR* processes = opendir("/proc");

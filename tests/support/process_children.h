@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The children of the test's own process as the kernel lists them in /proc: which of them have
-// ended without being reaped (zombies), for tests of programs that start others.
+// The children of a process as the kernel lists them in /proc: all of them, and which of the
+// test's own have ended without being reaped (zombies), for tests of programs that start others.
 #pragma once
 
 #include <chrono>
 #include <sys/types.h>
 #include <vector>
+
+// The children of parent that are still there: not ended, or ended and not yet waited for.
+std::vector<pid_t> childrenOf(pid_t parent);
 
 // This process's children that have ended and not been waited for.
 std::vector<pid_t> zombieChildren();

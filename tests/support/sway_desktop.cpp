@@ -100,3 +100,17 @@ bool grabSwayOutput(const SwayServer& server, const std::string& output, RgbPict
     std::string png;
     return server.runClient({"grim", "-o", output, "-"}, &png) && decodePng(png, picture);
 }
+
+bool grimShowsDesktop(const RgbPicture& shown, const RgbPicture& desktop) {
+    // The cursor's share of a small output's pixels, with room to spare.
+    constexpr double cursorShare = 0.01;
+    if (shown.width != desktop.width || shown.height != desktop.height)
+        return false;
+    std::size_t differing = 0;
+    for (std::size_t at = 0; at + 2 < shown.rgb.size(); at += 3) {
+        if (shown.rgb[at] != desktop.rgb[at] || shown.rgb[at + 1] != desktop.rgb[at + 1] ||
+            shown.rgb[at + 2] != desktop.rgb[at + 2])
+            ++differing;
+    }
+    return static_cast<double>(differing) <= cursorShare * shown.width * shown.height;
+}

@@ -22,5 +22,9 @@
 ::testing::AssertionResult
 showSwayQuadrantPicture(const SwayServer& server, const std::string& output, int width, int height);
 
+// Whether an output's pixels as grim read them are its desktop's: all but a few, as the
+// compositor draws the cursor into what grim reads.
+bool grimShowsDesktop(const RgbPicture& shown, const RgbPicture& desktop);
+
 // The output's pixels as grim reads them; false when it cannot.
 bool grabSwayOutput(const SwayServer& server, const std::string& output, RgbPicture& picture);
