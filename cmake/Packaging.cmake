@@ -94,10 +94,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Mesa's drivers and its EGL vendor library are loaded at run time (no library names them), as
 # is Qt's Wayland platform plugin, which makes the dialog a native Wayland window (without it,
-# the dialog runs in XWayland); xdg-open opens the About box's links; XScreenSaver is one of
-# the hosts it runs under.
+# the dialog runs in XWayland); xdg-open opens the About box's links; XScreenSaver and swayidle
+# are the hosts that start it, and the desktop portal gives a Wayland run its desktop where the
+# compositor copies none (KDE).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri, libegl-mesa0, qt6-wayland, xdg-utils")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver, swayidle, xdg-desktop-portal")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Debian's manual pages are compressed; a plain install keeps them as they are.
 set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/compress_manual_pages.cmake")
