@@ -24,7 +24,6 @@
 #include <linux/input-event-codes.h>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -256,20 +255,15 @@ TEST_F(WaylandOutputs, EveryRunWritesTheSettingsBackInTurn) {
     EXPECT_NE(written->find(others), std::string::npos) << "another program's values were lost";
 }
 
-// Each output's run tells of the loss on its own line.
-TEST_F(WaylandOutputs, TheCompositorsEndEndsEveryRunWithExitOne) {
+TEST_F(WaylandOutputs, TheCompositorsEndEndsEveryRunWithOneLine) {
     auto saver = start({"/s"});
     ASSERT_TRUE(bothCovered()) << saver->errorOutput();
     sway.command("exit");
     ASSERT_TRUE(saver->waitForExit(kHangLimit)) << "the group did not end";
     EXPECT_EQ(saver->exitCode(), 1) << saver->errorOutput();
-    std::istringstream error(saver->errorOutput());
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(error, line);)
-        lines.push_back(line);
-    ASSERT_EQ(lines.size(), 2U) << saver->errorOutput();
-    for (const std::string& line : lines)
-        EXPECT_NE(line.find("the connection to the Wayland compositor"), std::string::npos) << line;
+    const std::string error = saver->errorOutput();
+    EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
+    EXPECT_NE(error.find("the connection to the Wayland compositor"), std::string::npos) << error;
 }
 
 TEST_F(WaylandOutputs, ASecondSaverEndsAtOnceWhileTheGroupRuns) {

@@ -60,9 +60,10 @@ int scrnsaveRunSaver(const ScrnsaveCommand& command) {
         return scrnsaveFail(error);
     }
     if (const std::optional<int> status = windowSystem->endedWithoutDrawing()) {
+        const std::string lost = windowSystem->lostConnection();
         windowSystem.reset();
         scrnsaveCloseWakePipe();
-        return *status;
+        return lost.empty() ? *status : scrnsaveFail(lost);
     }
     if (windowSystem->windowHandedOver())
         scrnsaveFollowParent(parent);

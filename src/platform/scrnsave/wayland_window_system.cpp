@@ -17,6 +17,7 @@
 #include "platform/wgl/wayland_target_window.h"
 
 #include <cstdlib>
+#include <poll.h>
 
 namespace {
 
@@ -41,6 +42,24 @@ void writeNoScreenshot() {
     RunOptions options = runOptions();
     options.screenshotPath.clear();
     setRunOptions(options);
+}
+
+// Whether the compositor has hung up, from what has already come on the connection: never waits
+// for it.
+bool connectionHungUp(wl_display* display) {
+    for (;;) {
+        while (wl_display_prepare_read(display) != 0) {
+            if (wl_display_dispatch_pending(display) < 0)
+                return true;
+        }
+        pollfd readable = {wl_display_get_fd(display), POLLIN, 0};
+        if (poll(&readable, 1, 0) <= 0) {
+            wl_display_cancel_read(display);
+            return wl_display_get_error(display) != 0;
+        }
+        if (wl_display_read_events(display) < 0 || wl_display_dispatch_pending(display) < 0)
+            return true;
+    }
 }
 
 // The names of every output, when there are several and all of them are named: a group can
@@ -89,6 +108,8 @@ class WaylandWindowSystem final : public SaverWindowSystem {
             if (assignment.output.empty() && !outputs.empty()) {
                 writeNoScreenshot();
                 statusWithoutDrawing = waylandRunOutputGroup(outputs);
+                // Each run saw the compositor's end too; the group tells of it once.
+                lost = connectionHungUp(display);
                 return true;
             }
         }
@@ -143,10 +164,12 @@ class WaylandWindowSystem final : public SaverWindowSystem {
         gdiSetDesktopSize(0, 0);
     }
 
+    // A run of a group leaves the compositor's end to the group's process to tell.
     std::string lostConnection() const override {
-        return lost ? "the connection to the Wayland compositor " + posixQuoted(displayName) +
-                          " was lost; the run has ended"
-                    : std::string();
+        return lost && assignment.group == 0
+                   ? "the connection to the Wayland compositor " + posixQuoted(displayName) +
+                         " was lost; the run has ended"
+                   : std::string();
     }
 
   private:

@@ -43,7 +43,8 @@ class SaverWindowSystem {
     // Destroys a window of the run's own; a window handed over is no longer watched.
     virtual void closeWindow() = 0;
     // Empty, unless the window system itself went away under the run (the X server ended):
-    // then what to tell the user, and the run, ended as at any end, exits with a failure.
+    // then what to tell the user, and the run, ended as at any end (or without drawing),
+    // exits with a failure.
     virtual std::string lostConnection() const = 0;
 };
 
