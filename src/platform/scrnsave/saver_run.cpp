@@ -29,7 +29,7 @@ constexpr int kExitFailure = 1;
 void scrnsaveFollowParent(pid_t parent) {
     prctl(PR_SET_PDEATHSIG, SIGHUP);
     if (getppid() != parent)
-        raise(SIGHUP);
+        kill(getpid(), SIGHUP);
 }
 
 int scrnsaveFail(const std::string& message) {
