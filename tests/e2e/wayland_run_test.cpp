@@ -332,6 +332,16 @@ TEST_F(WaylandRun, WhatOnlyX11CanDoIsRefused) {
     }
 }
 
+TEST_F(WaylandRun, AnOutputThatIsNotThereIsOneLine) {
+    auto saver = start({"/s"}, {"env", "QUORVANE_WAYLAND_OUTPUT=DP-9\x1b"});
+    ASSERT_TRUE(saver->waitForExit(kHangLimit));
+    EXPECT_EQ(saver->exitCode(), 1);
+    const std::string error = saver->errorOutput();
+    EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
+    EXPECT_NE(error.find("no output named"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\x1b'), std::string::npos) << "the name's control character unescaped";
+}
+
 TEST_F(WaylandRun, TheCompositorsEndEndsTheRunWithOneLine) {
     auto saver = start({"/s"});
     ASSERT_TRUE(saverShown()) << saver->errorOutput();

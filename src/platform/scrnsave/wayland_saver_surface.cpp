@@ -6,6 +6,8 @@
 // whenever the pointer enters.
 #include "platform/scrnsave/wayland_saver_surface.h"
 
+#include "platform/posix/quoted_text.h"
+
 #include <xdg-shell-client-protocol.h>
 // The protocol names an argument "namespace", which C++ keeps for itself.
 #define namespace layerNamespace
@@ -97,9 +99,8 @@ void announceGlobal(void* data, wl_registry* registry, std::uint32_t name, const
 // An output that goes away ends the run that covers it; the others' runs go on.
 void removeGlobal(void* data, wl_registry*, std::uint32_t name) {
     auto* saver = static_cast<WaylandSaver*>(data);
-    if (saver->output != nullptr && name == saver->outputRegistryName) {
+    if (saver->output != nullptr && name == saver->outputRegistryName)
         saver->ended = true;
-    }
 }
 
 const wl_registry_listener registryListener = {announceGlobal, removeGlobal};
@@ -360,7 +361,7 @@ bool waylandChooseSaverOutput(const std::string& name, WaylandSaver* saver, std:
         chosen = std::find_if(saver->outputs.begin(), saver->outputs.end(),
                               [&name](const WaylandOutput& output) { return output.name == name; });
         if (chosen == saver->outputs.end()) {
-            *error = "the Wayland compositor has no output named " + name;
+            *error = "the Wayland compositor has no output named " + posixQuoted(name);
             return false;
         }
     }
