@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/saver_process.h"
+#include "e2e/still_wall.h"
 #include "e2e/x11_watch.h"
 #include "host/desktop/picture_file.h"
 #include "support/file_bytes.h"
@@ -40,16 +41,11 @@ constexpr milliseconds RunLimit = seconds(60);
 constexpr int RateBoxWidth = 110;
 constexpr int RateBoxHeight = 30;
 
-const char* const stillWall = "REGEDIT4\n\n"
-                              "[HKEY_CURRENT_USER\\Software\\Pellmarch\\ScreenSavers\\Quorvane]\n"
-                              "\"Mode\"=dword:00000000\n"
-                              "\"enableMovement\"=dword:00000000\n";
-
 class DesktopCommands : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(showQuadrantPicture(server, ScreenWidth, ScreenHeight));
-        config.writeStore(stillWall);
+        config.writeStore(kStillWallStore);
     }
     std::map<std::string, std::optional<std::string>> environment() const {
         return {

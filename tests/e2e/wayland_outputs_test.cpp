@@ -7,6 +7,7 @@
 #include "e2e/large_store.h"
 #include "e2e/picture_hues.h"
 #include "e2e/saver_process.h"
+#include "e2e/still_wall.h"
 #include "host/desktop/picture_file.h"
 #include "support/process_children.h"
 #include "support/sway_desktop.h"
@@ -43,13 +44,6 @@ constexpr const char* kFirst = "HEADLESS-1";
 // Hang detection only: how long a test waits before it calls a run stuck.
 constexpr milliseconds kHangLimit = seconds(20);
 constexpr milliseconds kPollStep{20};
-
-const char* const StillWall = "REGEDIT4\n\n"
-                              "[HKEY_CURRENT_USER\\Software\\Pellmarch\\ScreenSavers\\Quorvane]\n"
-                              "\"Mode\"=dword:00000000\n"
-                              "\"enableMovement\"=dword:00000000\n";
-// Well inside the share of a small output's width and height that the still wall covers.
-constexpr double kWallShare = 0.2;
 
 // The second output's desktop: the quadrant picture turned half a turn, so that every quarter
 // has another hue than the first output's.
@@ -125,22 +119,8 @@ class WaylandOutputs : public ::testing::Test {
     RgbPicture secondDesktop;
 };
 
-// At the resting camera's distance the still wall covers a small output's middle: each quarter
-// of the wall shows the colour of that quarter of the output's own desktop.
-void expectWallOf(const RgbPicture& shown, const RgbPicture& desktop) {
-    for (const double x : {0.25, 0.75}) {
-        for (const double y : {0.25, 0.75}) {
-            SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
-            const Hue expected = hueAt(desktop, x, y);
-            ASSERT_NE(expected, Hue::black);
-            EXPECT_EQ(hueAt(shown, 0.5 + (x - 0.5) * kWallShare, 0.5 + (y - 0.5) * kWallShare),
-                      expected);
-        }
-    }
-}
-
 TEST_F(WaylandOutputs, EachOutputShowsItsOwnDesktop) {
-    config.writeStore(StillWall);
+    config.writeStore(kStillWallStore);
     // The first frame, the wall as it was before any box flies, stays up for the delay's time.
     auto saver = start({"/s", "--delay", "10000000"});
     ASSERT_TRUE(bothCovered()) << saver->errorOutput();
@@ -151,7 +131,7 @@ TEST_F(WaylandOutputs, EachOutputShowsItsOwnDesktop) {
     ASSERT_TRUE(grabSwayOutput(sway, kFirst, shown));
     {
         SCOPED_TRACE(kFirst);
-        expectWallOf(shown, firstDesktop);
+        expectWallTilesDesktop(shown, firstDesktop);
     }
     ASSERT_TRUE(waitForOutput(second, [](const RgbPicture& picture) {
         return hueAt(picture, 0.05, 0.05) == Hue::black;
@@ -159,7 +139,7 @@ TEST_F(WaylandOutputs, EachOutputShowsItsOwnDesktop) {
     ASSERT_TRUE(grabSwayOutput(sway, second, shown));
     {
         SCOPED_TRACE(second);
-        expectWallOf(shown, secondDesktop);
+        expectWallTilesDesktop(shown, secondDesktop);
     }
     saver->signal(SIGTERM);
     expectCleanEnd(*saver);
@@ -243,7 +223,7 @@ TEST_F(WaylandOutputs, TheScreenshotIsTheFirstOutputsAndEveryRunEndsAfterItsFram
 }
 
 TEST_F(WaylandOutputs, EveryRunWritesTheSettingsBackInTurn) {
-    const std::string original = largeStore(StillWall, 500000);
+    const std::string original = largeStore(kStillWallStore, 500000);
     config.writeStore(original);
     auto saver = start({"/s"});
     ASSERT_TRUE(bothCovered()) << saver->errorOutput();

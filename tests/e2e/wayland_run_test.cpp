@@ -9,6 +9,7 @@
 #include "e2e/large_store.h"
 #include "e2e/picture_hues.h"
 #include "e2e/saver_process.h"
+#include "e2e/still_wall.h"
 #include "host/desktop/picture_file.h"
 #include "support/sway_desktop.h"
 #include "support/sway_server.h"
@@ -37,14 +38,6 @@ constexpr const char* kOutput = "HEADLESS-1";
 // Hang detection only: how long a test waits before it calls a run stuck.
 constexpr milliseconds kHangLimit = seconds(20);
 constexpr milliseconds kPollStep{20};
-
-// The explode's wall, still: its first frame tiles the desktop as it was.
-const char* const StillWall = "REGEDIT4\n\n"
-                              "[HKEY_CURRENT_USER\\Software\\Pellmarch\\ScreenSavers\\Quorvane]\n"
-                              "\"Mode\"=dword:00000000\n"
-                              "\"enableMovement\"=dword:00000000\n";
-// Well inside the share of a 320 x 240 output's width and height that the wall covers.
-constexpr double kWallShare = 0.2;
 
 class WaylandRun : public ::testing::Test {
   protected:
@@ -98,7 +91,7 @@ class WaylandRun : public ::testing::Test {
 };
 
 TEST_F(WaylandRun, TheExplodeWallsFirstFrameTilesTheCompositorsDesktop) {
-    config.writeStore(StillWall);
+    config.writeStore(kStillWallStore);
     TemporaryFile shot(".png");
     auto saver = start({"/s", "--frames", "1", "--screenshot", shot.path()});
     expectCleanEnd(*saver);
@@ -106,17 +99,7 @@ TEST_F(WaylandRun, TheExplodeWallsFirstFrameTilesTheCompositorsDesktop) {
     ASSERT_TRUE(pictureLoadFile(shot.path(), frame)) << shot.path();
     EXPECT_EQ(frame.width, kWidth);
     EXPECT_EQ(frame.height, kHeight);
-    // At the resting camera's distance the wall of a small output covers its middle: each
-    // quarter of the wall shows the colour of that quarter of the desktop.
-    for (const double x : {0.25, 0.75}) {
-        for (const double y : {0.25, 0.75}) {
-            SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
-            const Hue expected = hueAt(desktop, x, y);
-            ASSERT_NE(expected, Hue::black);
-            EXPECT_EQ(hueAt(frame, 0.5 + (x - 0.5) * kWallShare, 0.5 + (y - 0.5) * kWallShare),
-                      expected);
-        }
-    }
+    expectWallTilesDesktop(frame, desktop);
     EXPECT_EQ(hueAt(frame, 0.05, 0.05), Hue::black) << "the wall covers the corner";
 }
 

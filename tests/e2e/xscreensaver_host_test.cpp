@@ -7,6 +7,7 @@
 
 #include "e2e/picture_hues.h"
 #include "e2e/saver_process.h"
+#include "e2e/still_wall.h"
 #include "host/desktop/picture_file.h"
 #include "support/quadrant_desktop.h"
 #include "support/root_picture.h"
@@ -34,13 +35,6 @@ constexpr int ScreenHeight = 480;
 constexpr int PreviewWidth = 320;
 constexpr int PreviewHeight = 240;
 constexpr std::chrono::milliseconds RunTimeout{60000};
-
-// The explode effect without camera motion: its first frame is the wall of boxes whose fronts
-// tile the picture, upright, in the middle of the frame.
-const char* const stillWall = "REGEDIT4\n\n"
-                              "[HKEY_CURRENT_USER\\Software\\Pellmarch\\ScreenSavers\\Quorvane]\n"
-                              "\"Mode\"=dword:00000000\n"
-                              "\"enableMovement\"=dword:00000000\n";
 
 struct Frame : RgbPicture {
     // The hue at a point given as fractions of the frame, from the top left.
@@ -70,7 +64,7 @@ class XScreenSaverHost : public ::testing::Test {
         ASSERT_TRUE(showQuadrantPicture(server, ScreenWidth, ScreenHeight));
         display = XOpenDisplay(server.display().c_str());
         ASSERT_NE(display, nullptr);
-        config.writeStore(stillWall);
+        config.writeStore(kStillWallStore);
         preview = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, PreviewWidth,
                                       PreviewHeight, 0, 0, 0);
         XMapWindow(display, preview);

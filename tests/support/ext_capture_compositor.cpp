@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "support/ext_capture_compositor.h"
 
+#include "support/unix_listener.h"
+
 #include <ext-image-capture-source-v1-server-protocol.h>
 #include <ext-image-copy-capture-v1-server-protocol.h>
 #include <wayland-server.h>
 
-#include <cstring>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -147,17 +146,9 @@ void bindManager(wl_client* client, const wl_interface* interface, const Impleme
 ExtCaptureCompositor::ExtCaptureCompositor(Output shown)
     : output(std::move(shown)), folder("quorvane-ext-capture") {
     socketPath = folder.path() + "/wayland";
-    const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
-    if (listening < 0 ||
-        bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listening, 4) != 0) {
-        if (listening >= 0)
-            close(listening);
+    const int listening = listenOnUnixSocket(socketPath);
+    if (listening < 0)
         return;
-    }
     display = wl_display_create();
     wl_display_init_shm(display);
     wl_display_add_shm_format(display, output.format);

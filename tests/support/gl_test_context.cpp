@@ -18,8 +18,9 @@ GlTestContext::GlTestContext(int width, int height, const std::string& displayNa
         failureText = std::string("cannot open X display ") + name;
         return;
     }
-    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8,
-                        GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 16, None};
+    int attributes[] = {
+        GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8,   GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE,
+        8,        GLX_DEPTH_SIZE,   16,           None};
     XVisualInfo* visual = glXChooseVisual(xDisplay, DefaultScreen(xDisplay), attributes);
     if (visual == nullptr) {
         failureText = "the X server offers no double-buffered RGBA visual with a depth buffer";
@@ -31,10 +32,10 @@ GlTestContext::GlTestContext(int width, int height, const std::string& displayNa
     windowAttributes.colormap = colormap;
     windowAttributes.border_pixel = 0;
     windowAttributes.override_redirect = True;
-    xWindow = XCreateWindow(xDisplay, root, 0, 0, static_cast<unsigned>(width),
-                            static_cast<unsigned>(height), 0, visual->depth, InputOutput,
-                            visual->visual, CWColormap | CWBorderPixel | CWOverrideRedirect,
-                            &windowAttributes);
+    xWindow =
+        XCreateWindow(xDisplay, root, 0, 0, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height), 0, visual->depth, InputOutput, visual->visual,
+                      CWColormap | CWBorderPixel | CWOverrideRedirect, &windowAttributes);
     XMapWindow(xDisplay, xWindow);
     XSync(xDisplay, False);
     context = glXCreateContext(xDisplay, visual, nullptr, True);
@@ -80,4 +81,6 @@ std::vector<std::uint8_t> GlTestContext::readBackBuffer() const {
     return topDown;
 }
 
-void GlTestContext::swap() const { glXSwapBuffers(xDisplay, xWindow); }
+void GlTestContext::swap() const {
+    glXSwapBuffers(xDisplay, xWindow);
+}

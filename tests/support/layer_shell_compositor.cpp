@@ -4,6 +4,8 @@
 // test's requests run on the compositor's thread through an eventfd.
 #include "support/layer_shell_compositor.h"
 
+#include "support/unix_listener.h"
+
 #include <wayland-server.h>
 // The protocol names an argument "namespace", which C++ keeps for itself.
 #define namespace layerNamespace
@@ -16,8 +18,6 @@
 #include <cstring>
 #include <mutex>
 #include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -400,17 +400,9 @@ LayerShellCompositor::LayerShellCompositor(const std::vector<OutputSize>& output
     state->seen.resize(outputs.size());
     for (std::size_t index = 0; index < outputs.size(); ++index)
         state->outputs.push_back(Output{state.get(), index, outputs[index], outputName(index)});
-    const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
-    if (listening < 0 ||
-        bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listening, 8) != 0) {
-        if (listening >= 0)
-            close(listening);
+    const int listening = listenOnUnixSocket(socketPath);
+    if (listening < 0)
         return;
-    }
     wl_display* display = wl_display_create();
     state->display = display;
     wl_display_init_shm(display);

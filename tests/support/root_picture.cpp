@@ -22,8 +22,9 @@ bool setRootPicture(const std::string& displayName,
         return false;
     }
     auto* pixels = static_cast<char*>(std::malloc(static_cast<std::size_t>(width) * height * 4));
-    XImage* image = XCreateImage(display, visual, 24, ZPixmap, 0, pixels,
-                                 static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+    XImage* image =
+        XCreateImage(display, visual, 24, ZPixmap, 0, pixels, static_cast<unsigned>(width),
+                     static_cast<unsigned>(height), 32, 0);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             Rgb c = colourAt(x, y);

@@ -6,14 +6,15 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
-#include <vector>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 XvfbServer::XvfbServer(int width, int height) : XvfbServer(width, height, 24, {}) {}
 
-XvfbServer::XvfbServer(int width, int height, int depth, const std::vector<std::string>& arguments) {
+XvfbServer::XvfbServer(int width, int height, int depth,
+                       const std::vector<std::string>& arguments) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return;
@@ -27,12 +28,12 @@ XvfbServer::XvfbServer(int width, int height, int depth, const std::vector<std::
         dup2(devNull, STDIN_FILENO);
         dup2(devNull, STDOUT_FILENO);
         dup2(devNull, STDERR_FILENO);
-        std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" +
-                             std::to_string(depth);
+        std::string screen =
+            std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
         std::string displayFd = std::to_string(pipeEnds[1]);
         // -noreset keeps the root window's picture when the last client disconnects.
-        std::vector<std::string> words = {"Xvfb", "-displayfd", displayFd, "-screen", "0",
-                                          screen,  "-noreset",   "-nolisten", "tcp"};
+        std::vector<std::string> words = {"Xvfb", "-displayfd", displayFd,   "-screen", "0",
+                                          screen, "-noreset",   "-nolisten", "tcp"};
         words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (std::string& word : words)
