@@ -99,7 +99,7 @@ void announceGlobal(void* data, wl_registry* registry, std::uint32_t name, const
 // An output that goes away ends the run that covers it; the others' runs go on.
 void removeGlobal(void* data, wl_registry*, std::uint32_t name) {
     auto* saver = static_cast<WaylandSaver*>(data);
-    if (saver->output != nullptr && name == saver->outputRegistryName)
+    if (saver->covered && name == saver->outputs[*saver->covered].registryName)
         saver->ended = true;
 }
 
@@ -307,9 +307,9 @@ void nameSeat(void*, wl_seat*, const char*) {}
 const wl_seat_listener seatListener = {changeCapabilities, nameSeat};
 
 void makeLayerSurface(WaylandSaver* saver) {
-    saver->layerSurface =
-        zwlr_layer_shell_v1_get_layer_surface(saver->layerShell, saver->surface, saver->output,
-                                              ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "quorvane");
+    saver->layerSurface = zwlr_layer_shell_v1_get_layer_surface(
+        saver->layerShell, saver->surface, saver->outputs[*saver->covered].output,
+        ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "quorvane");
     zwlr_layer_surface_v1_add_listener(saver->layerSurface, &layerListener, saver);
     zwlr_layer_surface_v1_set_anchor(saver->layerSurface, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
                                                               ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
@@ -365,9 +365,7 @@ bool waylandChooseSaverOutput(const std::string& name, WaylandSaver* saver, std:
             return false;
         }
     }
-    saver->output = chosen->output;
-    saver->outputRegistryName = chosen->registryName;
-    saver->outputIsFirst = chosen == saver->outputs.begin();
+    saver->covered = static_cast<std::size_t>(chosen - saver->outputs.begin());
     return true;
 }
 
@@ -444,7 +442,7 @@ void waylandCloseSaverSurface(WaylandSaver* saver) {
     saver->surface = nullptr;
     saver->layerShell = nullptr;
     saver->windowShell = nullptr;
-    saver->output = nullptr;
+    saver->covered.reset();
     saver->seat = nullptr;
     saver->compositor = nullptr;
     saver->registry = nullptr;

@@ -11,7 +11,9 @@
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,9 +35,7 @@ struct WaylandSaver {
     wl_compositor* compositor = nullptr;
     wl_seat* seat = nullptr;
     std::vector<WaylandOutput> outputs; // in the order the compositor announced them
-    wl_output* output = nullptr;        // the one the run covers, once chosen
-    std::uint32_t outputRegistryName = 0;
-    bool outputIsFirst = true;
+    std::optional<std::size_t> covered; // the index of the output the run covers, once chosen
     zwlr_layer_shell_v1* layerShell = nullptr;
     xdg_wm_base* windowShell = nullptr;
 

@@ -116,7 +116,7 @@ class WaylandWindowSystem final : public SaverWindowSystem {
         if (!waylandChooseSaverOutput(fullScreen ? assignment.output : std::string(), &saver,
                                       error))
             return false;
-        if (!saver.outputIsFirst)
+        if (saver.covered != 0)
             writeNoScreenshot();
         if (assignment.group != 0)
             regfileSetLockWait(kGroupStoreLockWait);
@@ -182,11 +182,7 @@ class WaylandWindowSystem final : public SaverWindowSystem {
     bool lost = false;
 
     std::string outputName() const {
-        for (const WaylandOutput& output : saver.outputs) {
-            if (output.output == saver.output)
-                return output.name;
-        }
-        return std::string();
+        return saver.covered ? saver.outputs[*saver.covered].name : std::string();
     }
 };
 
