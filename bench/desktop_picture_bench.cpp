@@ -38,7 +38,7 @@ void stretchPictureIntoSnapshot(benchmark::State& state) {
     const int height = static_cast<int>(state.range(1));
     std::vector<std::uint8_t> pixels(static_cast<size_t>(width) * height * 3);
     for (auto _ : state)
-        x11StretchDesktopPicture(choice, 1920, 1080, width, height, pixels.data());
+        stretchChosenPicture(choice, 1920, 1080, width, height, pixels.data());
 }
 BENCHMARK(stretchPictureIntoSnapshot)
     ->Args({512, 256})

@@ -8,7 +8,7 @@
 #include "explode/piece_list.h"
 #include "host/run/run_frames.h"
 #include "platform/scrnsave/scrnsave.h"
-#include "platform/wgl/x11_target_window.h"
+#include "platform/x11/x11_target_window.h"
 #include "render/frame_driver.h"
 #include "saver/screen_saver.h"
 #include "support/process_threads.h"

@@ -19,7 +19,7 @@
 #include "explode/wall_lists.h"
 #include "host/run/run_frames.h"
 #include "platform/scrnsave/scrnsave.h"
-#include "platform/wgl/x11_target_window.h"
+#include "platform/x11/x11_target_window.h"
 #include "render/frame_driver.h"
 #include "render/scene.h"
 #include "saver/screen_saver.h"

@@ -51,7 +51,7 @@ DesktopPicture x11ChooseDesktopPicture(Display* display, const DesktopRunWindow&
     return choice;
 }
 
-void x11StretchDesktopPicture(const DesktopPicture& choice, int screenWidth, int screenHeight,
+void stretchChosenPicture(const DesktopPicture& choice, int screenWidth, int screenHeight,
                               std::int32_t width, std::int32_t height, std::uint8_t* pixels) {
     if (width <= 0 || height <= 0)
         return;

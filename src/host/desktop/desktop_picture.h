@@ -32,8 +32,8 @@ DesktopPicture x11ChooseDesktopPicture(Display* display, const DesktopRunWindow&
 
 // Writes the choice's picture (the own one when it is empty), stretched to width x height, into
 // pixels as the snapshot's rows of blue, green, red bytes; the own picture is drawn for a screen
-// of screenWidth x screenHeight.
-void x11StretchDesktopPicture(const DesktopPicture& choice, int screenWidth, int screenHeight,
+// of screenWidth x screenHeight. Every window system's snapshot ends here.
+void stretchChosenPicture(const DesktopPicture& choice, int screenWidth, int screenHeight,
                               std::int32_t width, std::int32_t height, std::uint8_t* pixels);
 
 // The whole source: the choice for run on the display $DISPLAY names, then the screen grabbed

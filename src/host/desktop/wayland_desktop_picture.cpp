@@ -24,5 +24,5 @@ void waylandStretchDesktop(wl_display* display, const std::string& output, int o
         choice.picture = std::move(copies.front().picture);
     else
         choice.picture = portalScreenshot(portalScreenshotLimit);
-    x11StretchDesktopPicture(choice, outputWidth, outputHeight, width, height, pixels);
+    stretchChosenPicture(choice, outputWidth, outputHeight, width, height, pixels);
 }

@@ -174,6 +174,6 @@ bool desktopStretchPicture(const DesktopRunWindow& run, std::int32_t width, std:
     const DesktopPicture choice = x11ChooseDesktopPicture(display, run, screenWidth, screenHeight);
     if (!choice.grabScreen ||
         !x11GrabAndStretch(display, root, screenWidth, screenHeight, width, height, pixels))
-        x11StretchDesktopPicture(choice, screenWidth, screenHeight, width, height, pixels);
+        stretchChosenPicture(choice, screenWidth, screenHeight, width, height, pixels);
     return true;
 }

@@ -5,8 +5,8 @@
 #include "platform/scrnsave/window_system.h"
 
 #include "platform/posix/quoted_text.h"
-#include "platform/scrnsave/wayland_window_system.h"
-#include "platform/scrnsave/x11_window_system.h"
+#include "platform/wayland/wayland_window_system.h"
+#include "platform/x11/x11_window_system.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,7 +3,7 @@
 // eight-bit ones (XRGB8888) can be drawn to as a Win32 desktop's window is, as on X11 only
 // visuals of the screen's depth can; a surface whose alpha the compositor would blend, or of ten
 // bits a channel, is not one.
-#include "platform/wgl/egl_wayland_context_backend.h"
+#include "platform/wayland/egl_wayland_context_backend.h"
 
 #include "platform/wgl/egl_context_backend.h"
 

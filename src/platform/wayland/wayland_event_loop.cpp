@@ -2,7 +2,7 @@
 // Implements the event loop with poll on the Wayland connection and the wake pipe. The drawing
 // thread's EGL reads the same connection for its own queue: events are read only through
 // wl_display_prepare_read, so that whichever thread reads hands the other its events.
-#include "platform/scrnsave/wayland_event_loop.h"
+#include "platform/wayland/wayland_event_loop.h"
 
 #include "platform/scrnsave/wake_pipe.h"
 

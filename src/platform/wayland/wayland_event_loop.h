@@ -3,7 +3,7 @@
 // sizes (through the saver's resized, called as configures come).
 #pragma once
 
-#include "platform/scrnsave/wayland_saver_surface.h"
+#include "platform/wayland/wayland_saver_surface.h"
 
 // Returns when the surface's input or its end (WaylandSaver::ended), a signal or the frame limit
 // (bytes on the wake pipe) ends the run, or when the connection fails: then false.

@@ -4,7 +4,7 @@
 // reports input with SIGUSR1 to its parent; SIGCHLD and SIGUSR1 reach the group's loop through
 // the wake pipe, beside the signals that end a run. A run follows the group's process when that
 // dies (PR_SET_PDEATHSIG), so that no surface stays up without it.
-#include "platform/scrnsave/wayland_output_group.h"
+#include "platform/wayland/wayland_output_group.h"
 
 #include "platform/scrnsave/wake_pipe.h"
 

@@ -4,7 +4,7 @@
 // or the toplevel, their configures acknowledged and handed to the drawing as new sizes, and the
 // listeners of the seat that turn input into the run's end. Full screen, the cursor is hidden
 // whenever the pointer enters.
-#include "platform/scrnsave/wayland_saver_surface.h"
+#include "platform/wayland/wayland_saver_surface.h"
 
 #include "platform/posix/quoted_text.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/scrnsave/command_line.h"
-#include "platform/wgl/wayland_target_window.h"
+#include "platform/wayland/wayland_target_window.h"
 
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>

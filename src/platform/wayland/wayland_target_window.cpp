@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Implements WaylandTargetWindow: the first GetDC opens EGL on the run's connection and attaches
 // it to the surface.
-#include "platform/wgl/wayland_target_window.h"
+#include "platform/wayland/wayland_target_window.h"
 
-#include "platform/wgl/egl_wayland_context_backend.h"
+#include "platform/wayland/egl_wayland_context_backend.h"
 
 #include <wayland-client.h>
 

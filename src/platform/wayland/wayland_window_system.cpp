@@ -4,17 +4,17 @@
 // surface maps with the first frame drawn into it, after WM_CREATE has copied the desktop. Full
 // screen over several outputs, the run is a group of runs, one per output
 // (wayland_output_group.h); one saver at a time holds for the display and for each output.
-#include "platform/scrnsave/wayland_window_system.h"
+#include "platform/wayland/wayland_window_system.h"
 
 #include "platform/gdi/desktop_size.h"
 #include "platform/posix/quoted_text.h"
 #include "platform/registry/regfile_store.h"
 #include "platform/scrnsave/run_options.h"
 #include "platform/scrnsave/single_run_lock.h"
-#include "platform/scrnsave/wayland_event_loop.h"
-#include "platform/scrnsave/wayland_output_group.h"
-#include "platform/scrnsave/wayland_saver_surface.h"
-#include "platform/wgl/wayland_target_window.h"
+#include "platform/wayland/wayland_event_loop.h"
+#include "platform/wayland/wayland_output_group.h"
+#include "platform/wayland/wayland_saver_surface.h"
+#include "platform/wayland/wayland_target_window.h"
 
 #include <cstdlib>
 #include <poll.h>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The kind of window that the WGL layer draws into. A window-system back end makes one for the
-// run's window (platform/wgl/x11_target_window.h on X11); tests make one for a window of theirs.
+// run's window (platform/x11/x11_target_window.h on X11); tests make one for a window of theirs.
 #pragma once
 
 #include "platform/win32.h"

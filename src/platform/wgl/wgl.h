@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The WGL and window services that the RenderThread uses, over GLX: pixel formats are the X
-// server's GLX framebuffer configurations in the server's order (index 1 is the first), a device
-// context is the window's GLX drawable, and a swap shows the back buffer.
+// The WGL and window services that the RenderThread uses, over the run's GL context back end
+// (GLX or EGL): pixel formats are that back end's framebuffer configurations in its own order
+// (index 1 is the first), a device context is the window's drawable, and a swap shows the back
+// buffer.
 #pragma once
 
 #include "platform/win32.h"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The EGL back end on X11: the EGL display of the drawing thread's own X connection (the X11
 // platform of EGL 1.5), its window surfaces made on a child window of the config's visual.
-#include "platform/wgl/context_backends.h"
+#include "platform/x11/x11_context_backends.h"
 
 #include "platform/wgl/egl_context_backend.h"
-#include "platform/wgl/x11_gl_drawable.h"
+#include "platform/x11/x11_gl_drawable.h"
 
 #include <EGL/eglext.h>
 

@@ -3,10 +3,10 @@
 // framebuffer configurations in the server's order; a config with the GLX_SLOW_CONFIG caveat is
 // the generic, unaccelerated kind; PFD_DRAW_TO_WINDOW needs a window-capable config with an X
 // visual of the screen's own depth. Contexts are direct, made with glXCreateNewContext.
-#include "platform/wgl/context_backends.h"
+#include "platform/x11/x11_context_backends.h"
 
 #include "platform/wgl/device_context.h"
-#include "platform/wgl/x11_gl_drawable.h"
+#include "platform/x11/x11_gl_drawable.h"
 #include "platform/x11/x11_error_trap.h"
 
 #include <GL/glx.h>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The GL context back ends that a device context on X11 can have, each taking the drawing
-// thread's own connection (closed with the back end). Private to platform/wgl.
+// thread's own connection (closed with the back end). Private to platform/x11.
 #pragma once
 
 #include "platform/wgl/device_context.h"

@@ -2,7 +2,7 @@
 // Implements the event loop with poll on the X connection and the wake pipe, so that a signal
 // or the frame limit ends the run at once. Only a full-screen run that lacks its grabs wakes on
 // a timer, to try them again.
-#include "platform/scrnsave/x11_event_loop.h"
+#include "platform/x11/x11_event_loop.h"
 
 #include "platform/scrnsave/wake_pipe.h"
 #include "platform/x11/x11_connection_loss.h"

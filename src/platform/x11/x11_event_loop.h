@@ -2,7 +2,7 @@
 // The event loop of a run: waits for what ends it, and passes on the window's new sizes.
 #pragma once
 
-#include "platform/scrnsave/x11_saver_window.h"
+#include "platform/x11/x11_saver_window.h"
 
 #include <functional>
 

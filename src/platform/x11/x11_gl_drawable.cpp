@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Implements X11GlDrawable over Xlib, every request that can fail under an error trap.
-#include "platform/wgl/x11_gl_drawable.h"
+#include "platform/x11/x11_gl_drawable.h"
 
 #include "platform/x11/x11_connection_loss.h"
 #include "platform/x11/x11_error_trap.h"

@@ -3,7 +3,7 @@
 // drawing thread's own (the drawing thread never shares the event loop's), the screen's visuals,
 // and, once a format is set, a child window with that format's visual covering the target window:
 // an X window's visual is fixed when it is made, so the context draws into the child. Private to
-// platform/wgl.
+// platform/x11.
 #pragma once
 
 #include "platform/wgl/wgl.h"

@@ -6,7 +6,7 @@
 // of 1280 x 720 where the window manager puts it. A hosted window belongs to its host: the
 // saver only listens for its destruction and its size.
 // The real root window is never drawn into: its background is the user's wallpaper.
-#include "platform/scrnsave/x11_saver_window.h"
+#include "platform/x11/x11_saver_window.h"
 
 #include "platform/posix/quoted_text.h"
 #include "platform/x11/x11_error_trap.h"

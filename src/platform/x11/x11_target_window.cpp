@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Implements X11TargetWindow: the first GetDC takes the device context that the driver preload
 // made for the window's display, or opens one, and attaches it to the window.
-#include "platform/wgl/x11_target_window.h"
+#include "platform/x11/x11_target_window.h"
 
-#include "platform/wgl/context_backends.h"
+#include "platform/x11/x11_context_backends.h"
 #include "platform/wgl/gl_context_kind.h"
 #include "platform/wgl/gl_preload.h"
 #include "platform/x11/x11_error_trap.h"

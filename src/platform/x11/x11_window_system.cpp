@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Implements the X11 back end over the saver's X windows (x11_saver_window.h) and the event
 // loop (x11_event_loop.h). The driver preload starts as soon as the display is open.
-#include "platform/scrnsave/x11_window_system.h"
+#include "platform/x11/x11_window_system.h"
 
 #include "platform/posix/quoted_text.h"
 #include "platform/scrnsave/wake_pipe.h"
-#include "platform/scrnsave/x11_event_loop.h"
-#include "platform/scrnsave/x11_saver_window.h"
+#include "platform/x11/x11_event_loop.h"
+#include "platform/x11/x11_saver_window.h"
 #include "platform/wgl/gl_preload.h"
-#include "platform/wgl/x11_target_window.h"
+#include "platform/x11/x11_target_window.h"
 #include "platform/x11/x11_connection_loss.h"
 #include "platform/x11/x11_error_trap.h"
 

@@ -7,7 +7,7 @@
 #include "platform/scrnsave/run_options.h"
 #include "platform/scrnsave/wake_pipe.h"
 #include "platform/wgl/wgl.h"
-#include "platform/wgl/x11_target_window.h"
+#include "platform/x11/x11_target_window.h"
 #include "render/pixel_format.h"
 #include "render/render_context.h"
 #include "support/x11_test_window.h"

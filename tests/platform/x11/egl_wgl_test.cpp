@@ -8,7 +8,7 @@
 
 #include "platform/wgl/gl_context_kind.h"
 #include "platform/wgl/wgl.h"
-#include "platform/wgl/x11_target_window.h"
+#include "platform/x11/x11_target_window.h"
 #include "render/pixel_format.h"
 #include "render/render_context.h"
 #include "support/x11_test_window.h"

@@ -9,7 +9,7 @@
 #include "platform/wgl/device_context.h"
 #include "platform/wgl/gl_preload.h"
 #include "platform/wgl/wgl.h"
-#include "platform/wgl/x11_target_window.h"
+#include "platform/x11/x11_target_window.h"
 #include "render/pixel_format.h"
 #include "support/x11_test_window.h"
 
