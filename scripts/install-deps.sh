@@ -9,7 +9,7 @@ set -euo pipefail
 run_packages=(
   # build
   cmake ninja-build g++ pkg-config
-  libx11-dev libx11-xcb-dev libxext-dev libgl1-mesa-dev libglu1-mesa-dev libegl-dev
+  libx11-dev libx11-xcb-dev libxcb-glx0-dev libxext-dev libgl1-mesa-dev libglu1-mesa-dev libegl-dev
   qt6-base-dev libpng-dev libjpeg-dev
   libwayland-dev wayland-protocols libxkbcommon-dev libsystemd-dev
   # running: Mesa's software renderer (GLX and EGL) where there is no other, the display check,
