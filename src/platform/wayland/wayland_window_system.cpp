@@ -64,9 +64,9 @@ bool connectionHungUp(wl_display* display) {
 
 // The names of every output, when there are several and all of them are named: a group can
 // assign each its run.
-std::vector<std::string> outputsToSpreadOver(const WaylandSaver& saver) {
+std::vector<std::string> outputsToSpreadOver(const WaylandConnection& connection) {
     std::vector<std::string> names;
-    for (const WaylandOutput& output : saver.outputs) {
+    for (const WaylandOutput& output : connection.outputs) {
         if (output.name.empty())
             return {};
         names.push_back(output.name);
@@ -77,17 +77,24 @@ std::vector<std::string> outputsToSpreadOver(const WaylandSaver& saver) {
 class WaylandWindowSystem final : public SaverWindowSystem {
   public:
     WaylandWindowSystem(wl_display* opened, std::string name)
-        : display(opened), displayName(std::move(name)) {}
+        : display(opened), displayName(std::move(name)) {
+        saver.connection = &connection;
+    }
 
     ~WaylandWindowSystem() override {
         waylandCloseSaverSurface(&saver);
+        waylandReleaseConnection(&connection);
         wl_display_disconnect(display);
     }
 
     WaylandWindowSystem(const WaylandWindowSystem&) = delete;
     WaylandWindowSystem& operator=(const WaylandWindowSystem&) = delete;
 
-    bool bindGlobals() { return waylandBindSaverGlobals(display, &saver); }
+    // False when the compositor lacks layer-shell or has no output.
+    bool bindGlobals() {
+        return waylandBindConnection(display, &connection) && connection.compositor != nullptr &&
+               connection.layerShell != nullptr && !connection.outputs.empty();
+    }
 
     bool openWindow(const ScrnsaveCommand& command, std::string* error) override {
         const std::string refused = waylandRefusedOption(command);
@@ -104,7 +111,7 @@ class WaylandWindowSystem final : public SaverWindowSystem {
                 statusWithoutDrawing = 0;
                 return true;
             }
-            const std::vector<std::string> outputs = outputsToSpreadOver(saver);
+            const std::vector<std::string> outputs = outputsToSpreadOver(connection);
             if (assignment.output.empty() && !outputs.empty()) {
                 writeNoScreenshot();
                 statusWithoutDrawing = waylandRunOutputGroup(outputs);
@@ -122,7 +129,7 @@ class WaylandWindowSystem final : public SaverWindowSystem {
             regfileSetLockWait(kGroupStoreLockWait);
         if (!waylandOpenSaverSurface(command, &saver, error))
             return false;
-        if (saver.ended) {
+        if (waylandSaverSurfaceEnded(saver)) {
             statusWithoutDrawing = 0;
             return true;
         }
@@ -135,8 +142,8 @@ class WaylandWindowSystem final : public SaverWindowSystem {
     bool handedOverByXScreenSaver() const override { return false; }
 
     RunWindowHandle runWindow() const override {
-        return RunWindowHandle{RunWindowSystem::wayland, reinterpret_cast<std::uintptr_t>(display),
-                               saver.size.width.load(), saver.size.height.load(), outputName()};
+        return RunWindowHandle{RunWindowSystem::wayland, reinterpret_cast<std::uintptr_t>(&saver),
+                               saver.size.width.load(), saver.size.height.load()};
     }
 
     std::unique_ptr<GlTargetWindow> makeTargetWindow() override {
@@ -155,12 +162,13 @@ class WaylandWindowSystem final : public SaverWindowSystem {
         saver.resized = nullptr;
         if (!lost)
             waylandHideSaverSurface(&saver);
-        if (saver.endedByInput)
+        if (connection.input.endedByInput)
             waylandTellGroupOfInput(assignment);
     }
 
     void closeWindow() override {
         waylandCloseSaverSurface(&saver);
+        waylandReleaseConnection(&connection);
         gdiSetDesktopSize(0, 0);
     }
 
@@ -176,14 +184,11 @@ class WaylandWindowSystem final : public SaverWindowSystem {
     wl_display* const display;
     const std::string displayName;
     const WaylandOutputAssignment assignment = waylandOutputAssignment();
-    WaylandSaver saver;
+    WaylandConnection connection;
+    WaylandSaverSurface saver;
     std::unique_ptr<SingleRunLock> lock;
     std::optional<int> statusWithoutDrawing;
     bool lost = false;
-
-    std::string outputName() const {
-        return saver.covered ? saver.outputs[*saver.covered].name : std::string();
-    }
 };
 
 } // namespace
