@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-enum class RunWindowSystem { x11, wayland };
+enum class RunWindowSystem { x11, wayland, headless };
 
 // The window a run draws into, as its window system's back end names it; the host reads native
 // through its code for that window system (on X11, native is the window id; on Wayland the run's
-// wl_display, with the name of the output the run covers).
+// wl_display, with the name of the output the run covers; headless, nothing but the size).
 struct RunWindowHandle {
     RunWindowSystem system = RunWindowSystem::x11;
     std::uintptr_t native = 0;
