@@ -3,16 +3,16 @@
 // loop (wayland_event_loop.h), on one connection that the drawing thread's EGL shares. The
 // surface maps with the first frame drawn into it, after WM_CREATE has copied the desktop. Full
 // screen over several outputs, the run is a group of runs, one per output
-// (wayland_output_group.h); one saver at a time holds for the display and for each output.
+// (platform/scrnsave/run_group.h); one saver at a time holds for the display and for each output.
 #include "platform/wayland/wayland_window_system.h"
 
 #include "platform/gdi/desktop_size.h"
 #include "platform/posix/quoted_text.h"
 #include "platform/registry/regfile_store.h"
+#include "platform/scrnsave/run_group.h"
 #include "platform/scrnsave/run_options.h"
 #include "platform/scrnsave/single_run_lock.h"
 #include "platform/wayland/wayland_event_loop.h"
-#include "platform/wayland/wayland_output_group.h"
 #include "platform/wayland/wayland_saver_surface.h"
 #include "platform/wayland/wayland_target_window.h"
 
@@ -20,6 +20,20 @@
 #include <poll.h>
 
 namespace {
+
+constexpr const char* kOutputVariable = "QUORVANE_WAYLAND_OUTPUT";
+
+// The output a run covers, from its environment: QUORVANE_WAYLAND_OUTPUT names it (empty: the
+// first), and the group it belongs to, if any.
+struct WaylandOutputAssignment {
+    std::string output;
+    pid_t group = 0;
+};
+
+WaylandOutputAssignment waylandOutputAssignment() {
+    const char* output = std::getenv(kOutputVariable);
+    return WaylandOutputAssignment{output != nullptr ? output : "", scrnsaveRunGroupParent()};
+}
 
 // The runs of a group end together and each writes the settings back, one after another under
 // the store's lock: long enough for the others' writes of even a large store. Their surfaces
@@ -62,16 +76,16 @@ bool connectionHungUp(wl_display* display) {
     }
 }
 
-// The names of every output, when there are several and all of them are named: a group can
-// assign each its run.
-std::vector<std::string> outputsToSpreadOver(const WaylandSaver& saver) {
-    std::vector<std::string> names;
+// A run for every output, when there are several and all of them are named: a group can assign
+// each its output by name.
+std::vector<RunGroupMember> outputsToSpreadOver(const WaylandSaver& saver) {
+    std::vector<RunGroupMember> members;
     for (const WaylandOutput& output : saver.outputs) {
         if (output.name.empty())
             return {};
-        names.push_back(output.name);
+        members.push_back(RunGroupMember{{std::string(kOutputVariable) + "=" + output.name}});
     }
-    return names.size() > 1 ? names : std::vector<std::string>();
+    return members.size() > 1 ? members : std::vector<RunGroupMember>();
 }
 
 class WaylandWindowSystem final : public SaverWindowSystem {
@@ -104,10 +118,10 @@ class WaylandWindowSystem final : public SaverWindowSystem {
                 statusWithoutDrawing = 0;
                 return true;
             }
-            const std::vector<std::string> outputs = outputsToSpreadOver(saver);
+            const std::vector<RunGroupMember> outputs = outputsToSpreadOver(saver);
             if (assignment.output.empty() && !outputs.empty()) {
                 writeNoScreenshot();
-                statusWithoutDrawing = waylandRunOutputGroup(outputs);
+                statusWithoutDrawing = scrnsaveRunGroup(outputs);
                 // Each run saw the compositor's end too; the group tells of it once.
                 lost = connectionHungUp(display);
                 return true;
@@ -156,7 +170,7 @@ class WaylandWindowSystem final : public SaverWindowSystem {
         if (!lost)
             waylandHideSaverSurface(&saver);
         if (saver.endedByInput)
-            waylandTellGroupOfInput(assignment);
+            scrnsaveTellGroupOfInput(assignment.group);
     }
 
     void closeWindow() override {
