@@ -55,7 +55,7 @@ class HeadlessWindowSystem final : public SaverWindowSystem {
     bool handedOverByXScreenSaver() const override { return false; }
 
     RunWindowHandle runWindow() const override {
-        return RunWindowHandle{RunWindowSystem::headless, 0, width, height, std::string()};
+        return RunWindowHandle{RunWindowSystem::headless, 0, width, height};
     }
 
     std::unique_ptr<GlTargetWindow> makeTargetWindow() override {
