@@ -33,5 +33,11 @@ bool hostStretchDesktop(std::int32_t width, std::int32_t height, std::uint8_t* p
                               runHandle.height, width, height, pixels);
         return true;
     }
+    // No desktop to grab: the program's own picture, drawn for the run's size.
+    if (runHandle.system == RunWindowSystem::headless) {
+        stretchChosenPicture(DesktopPicture{}, runHandle.width, runHandle.height, width, height,
+                             pixels);
+        return true;
+    }
     return desktopStretchPicture(runWindow, width, height, pixels);
 }
