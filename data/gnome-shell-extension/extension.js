@@ -170,7 +170,7 @@ class Extension {
         this._restartId = global.display.connect('restart', () => this._endRun());
         if (GLib.getenv('QUORVANE_TEST_GNOME_BUS') === '1')
             this._testBus = new (ExtensionUtils.getCurrentExtension().imports.testBus.TestBus)();
-        this._arm();
+        this._arm(false);
     }
 
     disable() {
@@ -190,15 +190,15 @@ class Extension {
         return Main.screenShield !== null && (Main.screenShield.active || Main.screenShield.locked);
     }
 
-    // An idle watch added when the session is already idle for longer fires at once: then the
-    // run waits for activity first.
-    _arm() {
+    // An idle watch added when the session is already idle for longer than its delay fires at
+    // once: after a run, or a try that failed, the next waits for activity first.
+    _arm(afterRun) {
         this._removeWatches();
         if (!this._settings.get_boolean('enabled'))
             return;
         const delay = this._settings.get_uint('idle-delay') * 1000;
-        if (this._idleMonitor.get_idletime() >= delay)
-            this._addWatch(this._idleMonitor.add_user_active_watch(() => this._arm()));
+        if (afterRun && this._idleMonitor.get_idletime() >= delay)
+            this._addWatch(this._idleMonitor.add_user_active_watch(() => this._arm(false)));
         else
             this._addWatch(this._idleMonitor.add_idle_watch(delay, () => this._startRun()));
     }
@@ -215,7 +215,7 @@ class Extension {
     _startRun() {
         this._removeWatches();
         if (this._run || this._shieldUp()) {
-            this._arm();
+            this._arm(true);
             return;
         }
         this._addWatch(this._idleMonitor.add_user_active_watch(() => this._endRun()));
@@ -229,7 +229,7 @@ class Extension {
     _endRun() {
         this._run?.stop();
         this._run = null;
-        this._arm();
+        this._arm(true);
     }
 }
 
