@@ -28,7 +28,13 @@ std::vector<WaylandOutputCopy> copyOutputs(const std::string& socket) {
         ADD_FAILURE() << "cannot connect to " << socket;
         return {};
     }
-    std::vector<WaylandOutputCopy> copies = waylandCopyOutputs(display, copyLimit);
+    WaylandConnection connection;
+    std::vector<WaylandOutputCopy> copies;
+    if (waylandBindConnection(display, &connection))
+        copies = waylandCopyOutputs(connection, copyLimit);
+    else
+        ADD_FAILURE() << "cannot bind the globals of " << socket;
+    waylandReleaseConnection(&connection);
     wl_display_disconnect(display);
     return copies;
 }
@@ -147,6 +153,18 @@ TEST(WaylandImageCopyCapture, CopiesInTheFormatOfferedUnderTheFrameTransform) {
         EXPECT_EQ(copies[0].protocol, WaylandCopyProtocol::imageCopyCapture);
         EXPECT_TRUE(pictureShows(copies[0].picture, width, height, c.shown));
     }
+}
+
+// The copy takes the output and the globals from the run's connection: it asks the compositor
+// for no registry beyond the connection's own.
+TEST(WaylandImageCopyCapture, CopiesOnTheRegistryOfTheConnection) {
+    ExtCaptureCompositor compositor(
+        {64, 48, WL_SHM_FORMAT_XRGB8888, WL_OUTPUT_TRANSFORM_NORMAL, quadrants(64, 48)});
+    ASSERT_TRUE(compositor.started());
+    const std::vector<WaylandOutputCopy> copies = copyOutputs(compositor.socket());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].protocol, WaylandCopyProtocol::imageCopyCapture);
+    EXPECT_EQ(compositor.registriesMade(), 1);
 }
 
 } // namespace
