@@ -20,6 +20,7 @@
 //                              the first glXCreateNewContext began, the last list compiled before
 //                              the first swap ended, the first gluBuild2DMipmaps began
 //   first_thread, first_dlopen: when the first thread was started, the first library loaded
+//   chosen_config              the GLX_FBCONFIG_ID of the config of the first glXCreateWindow
 //   swap_ms                    the first glXSwapBuffers; first_swap: when it ended
 #include <GL/gl.h>
 #include <GL/glx.h>
@@ -62,6 +63,7 @@ std::atomic<double> grabEnd{0};
 std::atomic<double> mainThreadStart{0};
 std::atomic<double> configsEnd{0};
 std::atomic<double> firstThread{0};
+std::atomic<int> chosenConfig{0};
 std::atomic<double> firstDlopen{0};
 std::atomic<double> contextStart{0};
 std::atomic<double> listsEnd{0};
@@ -94,13 +96,13 @@ void report(double swapStart, double swapEnd) {
                      "main_thread_start=%.2f context_ms=%.2f lists_ms=%.2f lists=%ld "
                      "mipmaps_ms=%.2f first_clear=%.2f swap_ms=%.2f configs_end=%.2f "
                      "context_start=%.2f lists_end=%.2f mipmaps_start=%.2f first_thread=%.2f "
-                     "first_dlopen=%.2f\n",
+                     "first_dlopen=%.2f chosen_config=%d\n",
                      since(swapEnd), dlopens.ms(), dlopens.calls.load(), configs.ms(),
                      attribs.ms(), attribs.calls.load(), serverConfigs.ms(), grabs.ms(),
                      since(grabEnd), since(mainThreadStart), contexts.ms(), lists.ms(),
                      lists.calls.load(), mipmaps.ms(), since(firstClear), swapEnd - swapStart,
                      since(configsEnd), since(contextStart), since(listsEnd), since(mipmapsStart),
-                     since(firstThread), since(firstDlopen));
+                     since(firstThread), since(firstDlopen), chosenConfig.load());
         std::fclose(file);
     }
 }
@@ -180,6 +182,18 @@ int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*
     if (grabEnd.load() > 0 && mainThreadStart.load() == 0 && syscall(SYS_gettid) == getpid())
         mainThreadStart = nowMs();
     return real(thread, attributes, run, argument);
+}
+
+GLXWindow glXCreateWindow(Display* display, GLXFBConfig config, Window window,
+                          const int* attributes) {
+    static const auto real =
+        next<GLXWindow (*)(Display*, GLXFBConfig, Window, const int*)>("glXCreateWindow");
+    int id = 0;
+    static const auto attribute =
+        next<int (*)(Display*, GLXFBConfig, int, int*)>("glXGetFBConfigAttrib");
+    attribute(display, config, GLX_FBCONFIG_ID, &id);
+    chosenConfig = id;
+    return real(display, config, window, attributes);
 }
 
 GLXContext glXCreateNewContext(Display* display, GLXFBConfig config, int type, GLXContext share,
