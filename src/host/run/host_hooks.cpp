@@ -28,6 +28,12 @@ RunWindowHandle runHandle;
 
 void hostRunWindowOpened(const RunWindowHandle& window, bool handedOverByXScreenSaver) {
     runWindow = DesktopRunWindow{window.native, handedOverByXScreenSaver};
+    if (window.system == RunWindowSystem::x11) {
+        runWindow.left = window.left;
+        runWindow.top = window.top;
+        runWindow.width = window.width;
+        runWindow.height = window.height;
+    }
     runHandle = window;
 }
 

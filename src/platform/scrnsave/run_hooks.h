@@ -13,9 +13,13 @@ enum class RunWindowSystem { x11, wayland };
 struct RunWindowHandle {
     RunWindowSystem system = RunWindowSystem::x11;
     std::uintptr_t native = 0;
-    int width = 0; // the window's size where it is known before the window maps (Wayland), or 0
+    // The window's size where it is known before the window maps (Wayland), or 0; on X11, the
+    // size of a run's monitor, or 0 x 0 for a run over the whole screen.
+    int width = 0;
     int height = 0;
     std::string output; // the output a full-screen window covers, where the system names it
+    int left = 0;       // on X11, the place of a run's monitor on its screen
+    int top = 0;
 };
 
 // Before WM_CREATE: the window the run draws into, and whether XScreenSaver handed it over
