@@ -83,10 +83,12 @@ bool waitForArea(Display* display, int screen, const X11Rectangle& area,
 // wall then fills its middle), and the wall there tiles desktop.
 void expectWallOver(Display* display, int screen, const X11Rectangle& area,
                     const RgbPicture& desktop) {
-    ASSERT_TRUE(waitForArea(display, screen, area, [](const RgbPicture& shown) {
-        return hueAt(shown, 0.5, 0.5) != Hue::black && hueAt(shown, 0.05, 0.05) == Hue::black;
-    })) << "no frame over the area at "
-        << area.x << "," << area.y;
+    ASSERT_TRUE(waitForArea(display, screen, area,
+                            [](const RgbPicture& shown) {
+                                return hueAt(shown, 0.5, 0.5) != Hue::black &&
+                                       hueAt(shown, 0.05, 0.05) == Hue::black;
+                            }))
+        << "no frame over the area at " << area.x << "," << area.y;
     expectWallTilesDesktop(readScreenArea(display, screen, area), desktop);
 }
 
@@ -118,16 +120,16 @@ class X11Monitors : public ::testing::Test {
     std::unique_ptr<SaverProcess> start(const std::vector<std::string>& arguments) {
         return std::make_unique<SaverProcess>(
             arguments,
-            std::map<std::string, std::optional<std::string>>{
-                {"DISPLAY", server.display()},
-                {"XDG_CONFIG_HOME", config.path()},
-                {"XSCREENSAVER_WINDOW", std::nullopt},
-                {"QUORVANE_PLATFORM", std::nullopt}});
+            std::map<std::string, std::optional<std::string>>{{"DISPLAY", server.display()},
+                                                              {"XDG_CONFIG_HOME", config.path()},
+                                                              {"XSCREENSAVER_WINDOW", std::nullopt},
+                                                              {"QUORVANE_PLATFORM", std::nullopt}});
     }
 
     bool desktopBack() {
-        return waitForArea(display, 0, kLeft,
-                           [this](const RgbPicture& shown) { return shown.rgb == leftDesktop.rgb; }) &&
+        return waitForArea(
+                   display, 0, kLeft,
+                   [this](const RgbPicture& shown) { return shown.rgb == leftDesktop.rgb; }) &&
                waitForArea(display, 0, kRight, [this](const RgbPicture& shown) {
                    return shown.rgb == rightDesktop.rgb;
                });
@@ -179,30 +181,24 @@ TEST_P(X11MonitorsEnd, EndsEveryMonitorsRunWithTheDesktopBack) {
         << saver->errorOutput();
     const std::vector<pid_t> runs = childrenOf(saver->pid());
     ASSERT_EQ(runs.size(), 2U);
-    switch (GetParam()) {
-    case Ending::key: {
-        // Until a run holds the keyboard, a key reaches no run: pressed again until one ends.
-        const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
-        do
-            pressKey(display);
-        while (!saver->waitForExit(milliseconds(100)) && std::chrono::steady_clock::now() < deadline);
-        break;
-    }
-    case Ending::sigterm:
+    // Input is given until the first window goes: until a run holds the keyboard and the
+    // pointer, and its loop knows where the pointer starts, an event can reach none. No more is
+    // given after that, so that a run that input did not reach has to be ended by the group.
+    int step = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+    if (GetParam() == Ending::sigterm)
         saver->signal(SIGTERM);
-        break;
-    case Ending::motionOverTheRight: {
-        const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
-        int step = 0;
-        do {
-            step = (step + 1) % 2;
+    while (GetParam() != Ending::sigterm && std::chrono::steady_clock::now() < deadline) {
+        if (GetParam() == Ending::key) {
+            pressKey(display);
+        } else {
+            step = 1 - step;
             XTestFakeMotionEvent(display, 0, kLeftWidth + kRightWidth / 2 + 30 * step,
                                  kRightHeight / 2 + 20 * step, CurrentTime);
             XSync(display, False);
-        } while (!saver->waitForExit(milliseconds(100)) &&
-                 std::chrono::steady_clock::now() < deadline);
-        break;
-    }
+        }
+        if (waitForFullScreenSavers(display, 0, 1, milliseconds(300)).size() < 2)
+            break;
     }
     expectCleanEnd(*saver);
     for (const pid_t run : runs)
@@ -230,7 +226,8 @@ TEST_F(X11Monitors, SpanKeepsOneWindowOverTheWholeScreen) {
     auto saver = start({"/s", "--span"});
     const std::vector<X11Rectangle> windows = waitForFullScreenSavers(display, 0, 1, kHangLimit);
     ASSERT_EQ(windows.size(), 1U) << saver->errorOutput();
-    EXPECT_EQ(windows[0], (X11Rectangle{0, 0, DisplayWidth(display, 0), DisplayHeight(display, 0)}));
+    EXPECT_EQ(windows[0],
+              (X11Rectangle{0, 0, DisplayWidth(display, 0), DisplayHeight(display, 0)}));
     EXPECT_TRUE(childrenOf(saver->pid()).empty()) << "--span started a run per monitor";
     saver->signal(SIGTERM);
     expectCleanEnd(*saver);
@@ -258,11 +255,11 @@ class X11Screens : public ::testing::Test {
             XCloseDisplay(display);
     }
 
-    XvfbServer server{kLeftWidth,
-                      kLeftHeight,
-                      24,
-                      {"-screen", "1",
-                       std::to_string(kRightWidth) + "x" + std::to_string(kRightHeight) + "x24"}};
+    XvfbServer server{
+        kLeftWidth,
+        kLeftHeight,
+        24,
+        {"-screen", "1", std::to_string(kRightWidth) + "x" + std::to_string(kRightHeight) + "x24"}};
     Display* display = nullptr;
     TempConfigHome config;
 };
@@ -288,10 +285,13 @@ TEST_F(X11Screens, EveryScreenIsCoveredWithItsOwnDesktopAndAKeyEndsBoth) {
         SCOPED_TRACE("screen 1");
         expectWallOver(display, 1, second[0], secondDesktop);
     }
+    // Keys until the first screen's window goes, and no more: the second screen's run has to be
+    // ended by the group.
     const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
     do
         pressKey(display);
-    while (!saver.waitForExit(milliseconds(100)) && std::chrono::steady_clock::now() < deadline);
+    while (!waitForFullScreenSavers(display, 0, 0, milliseconds(300)).empty() &&
+           std::chrono::steady_clock::now() < deadline);
     expectCleanEnd(saver);
     EXPECT_TRUE(fullScreenSavers(display, 0).empty());
     EXPECT_TRUE(fullScreenSavers(display, 1).empty());

@@ -168,8 +168,8 @@ std::vector<X11Rectangle> waitForFullScreenSavers(Display* display, int screen, 
 RgbPicture readScreenArea(Display* display, int screen, const X11Rectangle& area) {
     RgbPicture picture;
     XImage* image = XGetImage(display, RootWindow(display, screen), area.x, area.y,
-                              static_cast<unsigned>(area.width),
-                              static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+                              static_cast<unsigned>(area.width), static_cast<unsigned>(area.height),
+                              AllPlanes, ZPixmap);
     if (image == nullptr)
         return picture;
     picture.width = area.width;

@@ -86,8 +86,7 @@ std::vector<std::string> modeLine(const std::string& name, int width, int height
 
 } // namespace
 
-XorgDummyServer::XorgDummyServer(int leftWidth, int leftHeight, int rightWidth,
-                                 int rightHeight) {
+XorgDummyServer::XorgDummyServer(int leftWidth, int leftHeight, int rightWidth, int rightHeight) {
     if (start() && !addMonitors(leftWidth, leftHeight, rightWidth, rightHeight)) {
         reason = "xrandr could not set two monitors on Xorg's dummy outputs";
         displayName.clear();
@@ -126,11 +125,18 @@ bool XorgDummyServer::start() {
         dup2(devNull, STDIN_FILENO);
         dup2(devNull, STDOUT_FILENO);
         dup2(devNull, STDERR_FILENO);
-        std::vector<std::string> words = {"Xorg",        "-config",    config,
-                                          "-displayfd",  std::to_string(pipeEnds[1]),
-                                          "-logfile",    folder.path() + "/xorg.log",
-                                          "-noreset",    "-nolisten",  "tcp",
-                                          "-novtswitch", "-sharevts"};
+        std::vector<std::string> words = {"Xorg",
+                                          "-config",
+                                          config,
+                                          "-displayfd",
+                                          std::to_string(pipeEnds[1]),
+                                          "-logfile",
+                                          folder.path() + "/xorg.log",
+                                          "-noreset",
+                                          "-nolisten",
+                                          "tcp",
+                                          "-novtswitch",
+                                          "-sharevts"};
         std::vector<char*> argv;
         for (std::string& word : words)
             argv.push_back(word.data());
@@ -164,13 +170,12 @@ bool XorgDummyServer::start() {
     return true;
 }
 
-bool XorgDummyServer::addMonitors(int leftWidth, int leftHeight, int rightWidth,
-                                  int rightHeight) {
+bool XorgDummyServer::addMonitors(int leftWidth, int leftHeight, int rightWidth, int rightHeight) {
     return runQuietly(modeLine("left", leftWidth, leftHeight), displayName) &&
            runQuietly(modeLine("right", rightWidth, rightHeight), displayName) &&
            runQuietly({"xrandr", "--addmode", "DUMMY0", "left"}, displayName) &&
            runQuietly({"xrandr", "--addmode", "DUMMY1", "right"}, displayName) &&
-           runQuietly({"xrandr", "--output", "DUMMY0", "--mode", "left", "--pos", "0x0",
-                       "--output", "DUMMY1", "--mode", "right", "--right-of", "DUMMY0"},
+           runQuietly({"xrandr", "--output", "DUMMY0", "--mode", "left", "--pos", "0x0", "--output",
+                       "DUMMY1", "--mode", "right", "--right-of", "DUMMY0"},
                       displayName);
 }

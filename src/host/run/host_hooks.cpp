@@ -9,6 +9,7 @@
 #include "host/pacing/frame_pacing.h"
 #include "host/run/freed_memory.h"
 #include "host/run/run_frames.h"
+#include "platform/gdi/desktop_size.h"
 #include "platform/gdi/desktop_source.h"
 #include "platform/scrnsave/run_hooks.h"
 #include "platform/scrnsave/run_options.h"
@@ -27,6 +28,10 @@ RunWindowHandle runHandle;
 } // namespace
 
 void hostRunWindowOpened(const RunWindowHandle& window, bool handedOverByXScreenSaver) {
+    // The part of the desktop the run covers, where the window system knows it (an output, a
+    // monitor), is the desktop the saver sees; else the desktop window measures X's screen.
+    if (window.width > 0 && window.height > 0)
+        gdiSetDesktopSize(window.width, window.height);
     runWindow = DesktopRunWindow{window.native, handedOverByXScreenSaver};
     if (window.system == RunWindowSystem::x11) {
         runWindow.left = window.left;
@@ -42,6 +47,7 @@ void hostRunEnding() {
 }
 
 void hostRunWindowClosed() {
+    gdiSetDesktopSize(0, 0);
     runWindow = DesktopRunWindow{};
     runHandle = RunWindowHandle{};
 }
@@ -50,8 +56,7 @@ void hostRunWindowClosed() {
 bool hostStretchDesktop(std::int32_t width, std::int32_t height, std::uint8_t* pixels) {
     if (runHandle.system == RunWindowSystem::wayland) {
         waylandStretchDesktop(reinterpret_cast<wl_display*>(runHandle.native), runHandle.output,
-                              runHandle.width,
-                              runHandle.height, width, height, pixels);
+                              runHandle.width, runHandle.height, width, height, pixels);
         return true;
     }
     return desktopStretchPicture(runWindow, width, height, pixels);

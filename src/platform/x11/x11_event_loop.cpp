@@ -102,8 +102,7 @@ bool x11RunEventLoop(Display* display, X11SaverWindow& saver,
             if (x11EventEndsRun(event, saver, start))
                 return true;
         }
-        const bool grabsMissing =
-            takesInput && !(saver.keyboardGrabbed && saver.pointerGrabbed);
+        const bool grabsMissing = takesInput && !(saver.keyboardGrabbed && saver.pointerGrabbed);
         if (grabsMissing && x11TakeSaverGrabs(display, saver)) {
             // Motion is measured from where the pointer is once the saver holds it.
             start = x11PointerNow(display, saver.window);

@@ -54,9 +54,9 @@ std::vector<RunGroupMember> x11MonitorsToSpreadOver(Display* display) {
     for (int screen = 0; screen < ScreenCount(display); ++screen) {
         const std::size_t count = x11ScreenMonitors(display, screen).size();
         for (std::size_t place = 0; place < count; ++place) {
-            members.push_back(RunGroupMember{
-                {"DISPLAY=" + base + "." + std::to_string(screen),
-                 std::string(kMonitorVariable) + "=" + std::to_string(place)}});
+            members.push_back(
+                RunGroupMember{{"DISPLAY=" + base + "." + std::to_string(screen),
+                                std::string(kMonitorVariable) + "=" + std::to_string(place)}});
         }
     }
     return members.size() > 1 ? members : std::vector<RunGroupMember>();

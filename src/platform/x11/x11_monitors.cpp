@@ -55,8 +55,8 @@ std::vector<X11Monitor> xineramaHeads(Display* display) {
     int count = 0;
     XineramaScreenInfo* info = XineramaQueryScreens(display, &count);
     for (int at = 0; info != nullptr && at < count; ++at)
-        heads.push_back(X11Monitor{info[at].x_org, info[at].y_org, info[at].width,
-                                   info[at].height});
+        heads.push_back(
+            X11Monitor{info[at].x_org, info[at].y_org, info[at].width, info[at].height});
     if (info != nullptr)
         XFree(info);
     return heads;

@@ -145,7 +145,7 @@ void x11CreateWindowed(Display* display, const RunGeometry& geometry, X11SaverWi
 } // namespace
 
 bool x11FindHostWindow(Display* display, const ScrnsaveCommand& command, Window* window,
-                   bool* byXScreenSaver, std::string* error) {
+                       bool* byXScreenSaver, std::string* error) {
     unsigned long id = 0;
     *byXScreenSaver = false;
     if (command.run.hostWindowId != 0) {

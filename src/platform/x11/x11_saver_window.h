@@ -41,8 +41,8 @@ bool x11OpenSaverWindow(Display* display, const ScrnsaveCommand& command, Window
                         const X11Monitor& area, X11SaverWindow* saver, std::string* error);
 
 // Maps and raises a window of the saver's own and, full screen, takes the keyboard and the
-// pointer where it takes the input, saying once on stderr when another client keeps them; a hosted window is left as it
-// is.
+// pointer where it takes the input, saying once on stderr when another client keeps them; a hosted
+// window is left as it is.
 void x11ShowSaverWindow(Display* display, X11SaverWindow& saver);
 
 // Full screen, tries once more to take whichever of the keyboard and the pointer it lacks. True

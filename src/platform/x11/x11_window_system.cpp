@@ -6,19 +6,18 @@
 // holds for the display and for each monitor.
 #include "platform/x11/x11_window_system.h"
 
-#include "platform/gdi/desktop_size.h"
 #include "platform/posix/quoted_text.h"
 #include "platform/registry/regfile_store.h"
 #include "platform/scrnsave/run_options.h"
 #include "platform/scrnsave/single_run_lock.h"
 #include "platform/scrnsave/wake_pipe.h"
+#include "platform/wgl/gl_preload.h"
+#include "platform/x11/x11_connection_loss.h"
+#include "platform/x11/x11_error_trap.h"
 #include "platform/x11/x11_event_loop.h"
 #include "platform/x11/x11_monitor_group.h"
 #include "platform/x11/x11_saver_window.h"
-#include "platform/wgl/gl_preload.h"
 #include "platform/x11/x11_target_window.h"
-#include "platform/x11/x11_connection_loss.h"
-#include "platform/x11/x11_error_trap.h"
 
 #include <cstdlib>
 
@@ -114,13 +113,13 @@ class X11WindowSystem final : public SaverWindowSystem {
     void closeWindow() override {
         if (!x11ConnectionLost())
             x11CloseSaverWindow(display, saver);
-        gdiSetDesktopSize(0, 0);
     }
 
     // A run of a group leaves the server's end to the group's process to tell.
     std::string lostConnection() const override {
         return x11ConnectionLost() && assignment.group == 0
-                   ? "the connection to the X server " + displayName + " was lost; the run has ended"
+                   ? "the connection to the X server " + displayName +
+                         " was lost; the run has ended"
                    : std::string();
     }
 
@@ -145,15 +144,13 @@ class X11WindowSystem final : public SaverWindowSystem {
             bool first = false;
             if (!x11AssignedMonitor(display, assignment, &monitor, &first, error))
                 return false;
-            lock = std::make_unique<SingleRunLock>(name + "." +
-                                                   std::to_string(DefaultScreen(display)) + "@" +
-                                                   assignment.monitor);
+            lock = std::make_unique<SingleRunLock>(
+                name + "." + std::to_string(DefaultScreen(display)) + "@" + assignment.monitor);
             if (lock->heldElsewhere()) {
                 statusWithoutDrawing = 0;
                 return true;
             }
             *area = monitor;
-            gdiSetDesktopSize(monitor.width, monitor.height);
             if (assignment.group != 0) {
                 regfileSetLockWait(scrnsaveGroupStoreLockWait);
                 saver.takesInput = first;
