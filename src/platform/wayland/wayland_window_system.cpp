@@ -72,9 +72,9 @@ bool connectionHungUp(wl_display* display) {
 
 // A run for every output, when there are several and all of them are named: a group can assign
 // each its output by name.
-std::vector<RunGroupMember> outputsToSpreadOver(const WaylandSaver& saver) {
+std::vector<RunGroupMember> outputsToSpreadOver(const WaylandConnection& connection) {
     std::vector<RunGroupMember> members;
-    for (const WaylandOutput& output : saver.outputs) {
+    for (const WaylandOutput& output : connection.outputs) {
         if (output.name.empty())
             return {};
         members.push_back(RunGroupMember{{std::string(kOutputVariable) + "=" + output.name}});
@@ -85,17 +85,24 @@ std::vector<RunGroupMember> outputsToSpreadOver(const WaylandSaver& saver) {
 class WaylandWindowSystem final : public SaverWindowSystem {
   public:
     WaylandWindowSystem(wl_display* opened, std::string name)
-        : display(opened), displayName(std::move(name)) {}
+        : display(opened), displayName(std::move(name)) {
+        saver.connection = &connection;
+    }
 
     ~WaylandWindowSystem() override {
         waylandCloseSaverSurface(&saver);
+        waylandReleaseConnection(&connection);
         wl_display_disconnect(display);
     }
 
     WaylandWindowSystem(const WaylandWindowSystem&) = delete;
     WaylandWindowSystem& operator=(const WaylandWindowSystem&) = delete;
 
-    bool bindGlobals() { return waylandBindSaverGlobals(display, &saver); }
+    // False when the compositor lacks layer-shell or has no output.
+    bool bindGlobals() {
+        return waylandBindConnection(display, &connection) && connection.compositor != nullptr &&
+               connection.layerShell != nullptr && !connection.outputs.empty();
+    }
 
     bool openWindow(const ScrnsaveCommand& command, std::string* error) override {
         const std::string refused = waylandRefusedOption(command);
@@ -112,7 +119,7 @@ class WaylandWindowSystem final : public SaverWindowSystem {
                 statusWithoutDrawing = 0;
                 return true;
             }
-            const std::vector<RunGroupMember> outputs = outputsToSpreadOver(saver);
+            const std::vector<RunGroupMember> outputs = outputsToSpreadOver(connection);
             if (assignment.output.empty() && !outputs.empty()) {
                 writeNoScreenshot();
                 statusWithoutDrawing = scrnsaveRunGroup(outputs);
@@ -130,7 +137,7 @@ class WaylandWindowSystem final : public SaverWindowSystem {
             regfileSetLockWait(scrnsaveGroupStoreLockWait);
         if (!waylandOpenSaverSurface(command, &saver, error))
             return false;
-        if (saver.ended) {
+        if (waylandSaverSurfaceEnded(saver)) {
             statusWithoutDrawing = 0;
             return true;
         }
@@ -142,8 +149,8 @@ class WaylandWindowSystem final : public SaverWindowSystem {
     bool handedOverByXScreenSaver() const override { return false; }
 
     RunWindowHandle runWindow() const override {
-        return RunWindowHandle{RunWindowSystem::wayland, reinterpret_cast<std::uintptr_t>(display),
-                               saver.size.width.load(), saver.size.height.load(), outputName()};
+        return RunWindowHandle{RunWindowSystem::wayland, reinterpret_cast<std::uintptr_t>(&saver),
+                               saver.size.width.load(), saver.size.height.load()};
     }
 
     std::unique_ptr<GlTargetWindow> makeTargetWindow() override {
@@ -162,11 +169,14 @@ class WaylandWindowSystem final : public SaverWindowSystem {
         saver.resized = nullptr;
         if (!lost)
             waylandHideSaverSurface(&saver);
-        if (saver.endedByInput)
+        if (connection.input.endedByInput)
             scrnsaveTellGroupOfInput(assignment.group);
     }
 
-    void closeWindow() override { waylandCloseSaverSurface(&saver); }
+    void closeWindow() override {
+        waylandCloseSaverSurface(&saver);
+        waylandReleaseConnection(&connection);
+    }
 
     // A run of a group leaves the compositor's end to the group's process to tell.
     std::string lostConnection() const override {
@@ -180,14 +190,11 @@ class WaylandWindowSystem final : public SaverWindowSystem {
     wl_display* const display;
     const std::string displayName;
     const WaylandOutputAssignment assignment = waylandOutputAssignment();
-    WaylandSaver saver;
+    WaylandConnection connection;
+    WaylandSaverSurface saver;
     std::unique_ptr<SingleRunLock> lock;
     std::optional<int> statusWithoutDrawing;
     bool lost = false;
-
-    std::string outputName() const {
-        return saver.covered ? saver.outputs[*saver.covered].name : std::string();
-    }
 };
 
 } // namespace

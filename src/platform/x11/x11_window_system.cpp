@@ -77,7 +77,7 @@ class X11WindowSystem final : public SaverWindowSystem {
     bool windowHandedOver() const override { return saver.hosted; }
     bool handedOverByXScreenSaver() const override { return saver.xscreensaverHost; }
     RunWindowHandle runWindow() const override {
-        RunWindowHandle handle{RunWindowSystem::x11, saver.window, 0, 0, std::string()};
+        RunWindowHandle handle{RunWindowSystem::x11, saver.window, 0, 0};
         if (assignment.assigned) {
             handle.left = monitor.x;
             handle.top = monitor.y;
