@@ -120,10 +120,14 @@ class X11Monitors : public ::testing::Test {
     std::unique_ptr<SaverProcess> start(const std::vector<std::string>& arguments) {
         return std::make_unique<SaverProcess>(
             arguments,
-            std::map<std::string, std::optional<std::string>>{{"DISPLAY", server.display()},
-                                                              {"XDG_CONFIG_HOME", config.path()},
-                                                              {"XSCREENSAVER_WINDOW", std::nullopt},
-                                                              {"QUORVANE_PLATFORM", std::nullopt}});
+            std::map<std::string, std::optional<std::string>>{
+                {"DISPLAY", server.display()},
+                {"XDG_CONFIG_HOME", config.path()},
+                {"XSCREENSAVER_WINDOW", std::nullopt},
+                {"QUORVANE_PLATFORM", std::nullopt},
+                // Xorg offers DRI2 without a GPU behind it: Mesa's EGL would try it first and
+                // warn that it cannot authenticate before it falls back to software.
+                {"LIBGL_ALWAYS_SOFTWARE", "1"}});
     }
 
     bool desktopBack() {
