@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Implements hostStretchDesktop over the picture of the run's window system.
+// Implements hostStretchDesktop over the picture of --desktop, else of the run's window system.
 #include "host/desktop/desktop_source.h"
 
 #include "host/desktop/desktop_picture.h"
+#include "host/desktop/picture_file.h"
 #include "host/desktop/wayland_desktop_picture.h"
 #include "platform/gdi/desktop_size.h"
 #include "platform/gdi/desktop_source.h"
@@ -13,6 +14,8 @@ namespace {
 // Set on the main thread before the drawing thread starts, cleared after it has ended.
 DesktopRunWindow runWindow;
 RunWindowHandle runHandle;
+// Read before the run starts; empty for the window system's own picture.
+DesktopPicture givenPicture;
 
 } // namespace
 
@@ -32,6 +35,11 @@ void desktopRunWindowOpened(const RunWindowHandle& window, bool handedOverByXScr
     runHandle = window;
 }
 
+bool desktopUsePictureFile(const std::string& path) {
+    givenPicture = DesktopPicture{};
+    return path.empty() || pictureLoadFile(path, givenPicture.picture);
+}
+
 void desktopRunWindowClosed() {
     gdiSetDesktopSize(0, 0);
     runWindow = DesktopRunWindow{};
@@ -40,6 +48,11 @@ void desktopRunWindowClosed() {
 
 // On Wayland, called in WM_CREATE on the thread that reads the run's connection.
 bool hostStretchDesktop(std::int32_t width, std::int32_t height, std::uint8_t* pixels) {
+    if (!givenPicture.picture.empty()) {
+        stretchChosenPicture(givenPicture, runHandle.width, runHandle.height, width, height,
+                             pixels);
+        return true;
+    }
     if (runHandle.system == RunWindowSystem::wayland) {
         const auto* surface = reinterpret_cast<const WaylandSaverSurface*>(runHandle.native);
         waylandStretchDesktop(*surface->connection, *surface->covered, runHandle.width,
