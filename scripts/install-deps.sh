@@ -29,6 +29,8 @@ test_packages=(
   xscreensaver
   # a Wayland compositor without a display, its background, screen copy, keys and idle timer
   sway swaybg grim wtype swayidle dbus
+  # the README's video of scripts/run.sh, made from the saver's YUV4MPEG2 stream
+  ffmpeg
 )
 package_packages=(dpkg-dev lintian)
 
