@@ -12,6 +12,8 @@ run_packages=(
   libx11-dev libx11-xcb-dev libxext-dev libgl1-mesa-dev libglu1-mesa-dev libegl-dev
   qt6-base-dev libpng-dev libjpeg-dev
   libwayland-dev wayland-protocols libxkbcommon-dev libsystemd-dev
+  # the GNOME Shell extension's settings schema, compiled at build time
+  libglib2.0-bin
   # running: Mesa's software renderer (GLX and EGL) where there is no other, the display check,
   # the opener
   libgl1-mesa-dri libegl-mesa0 x11-utils xdg-utils
@@ -29,6 +31,8 @@ test_packages=(
   xscreensaver
   # a Wayland compositor without a display, its background, screen copy, keys and idle timer
   sway swaybg grim wtype swayidle dbus
+  # GNOME Shell, run headless with the extension
+  gnome-shell mutter
 )
 package_packages=(dpkg-dev lintian)
 
