@@ -300,3 +300,13 @@ std::vector<WaylandOutputCopy> waylandCopyOutputs(const WaylandConnection& conne
     }
     return copies;
 }
+
+bool waylandOffersCopies(const WaylandConnection& connection) {
+    const bool imageCopyCapture =
+        waylandFindGlobal(connection, ext_image_copy_capture_manager_v1_interface) != nullptr &&
+        waylandFindGlobal(connection, ext_output_image_capture_source_manager_v1_interface) !=
+            nullptr;
+    return waylandFindGlobal(connection, wl_shm_interface) != nullptr &&
+           (imageCopyCapture ||
+            waylandFindGlobal(connection, zwlr_screencopy_manager_v1_interface) != nullptr);
+}
