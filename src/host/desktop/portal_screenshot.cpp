@@ -64,7 +64,7 @@ struct Exchange {
     std::string returnedPath; // the request object the reply names
     std::vector<Message> early;
     bool finished = false;
-    bool answered = false;    // an answer counted, whatever its response
+    bool answered = false; // an answer counted, whatever its response
     std::uint32_t response = 2;
     std::string uri; // of an answer with response 0 that names one
 };

@@ -63,15 +63,13 @@ bool readAll(int file, void* bytes, std::size_t size, off_t at) {
 RgbPicture readShared(int file) {
     Header header{};
     struct stat status {};
-    if (fstat(file, &status) != 0 ||
-        !readAll(file, &header, sizeof header, 0) ||
+    if (fstat(file, &status) != 0 || !readAll(file, &header, sizeof header, 0) ||
         std::memcmp(header.tag, kTag, sizeof kTag) != 0 ||
         !pictureSizeAllowed(header.width, header.height) ||
-        status.st_size != static_cast<off_t>(sizeof header + std::size_t{3} *
-                                                                 static_cast<std::size_t>(
-                                                                     header.width) *
-                                                                 static_cast<std::size_t>(
-                                                                     header.height)))
+        status.st_size !=
+            static_cast<off_t>(sizeof header + std::size_t{3} *
+                                                   static_cast<std::size_t>(header.width) *
+                                                   static_cast<std::size_t>(header.height)))
         return {};
     RgbPicture picture;
     picture.width = header.width;

@@ -28,17 +28,17 @@ RgbPicture outputPart(const RgbPicture& whole, const WaylandConnection& connecti
             return whole;
         if (index == output)
             part = areas.size();
-        areas.push_back(DesktopArea{announced.place->x, announced.place->y,
-                                    announced.place->width, announced.place->height});
+        areas.push_back(DesktopArea{announced.place->x, announced.place->y, announced.place->width,
+                                    announced.place->height});
     }
     return desktopPartOf(whole, areas, part);
 }
 
 } // namespace
 
-void waylandStretchDesktop(const WaylandConnection& connection, std::size_t output,
-                           int outputWidth, int outputHeight, std::int32_t width,
-                           std::int32_t height, std::uint8_t* pixels) {
+void waylandStretchDesktop(const WaylandConnection& connection, std::size_t output, int outputWidth,
+                           int outputHeight, std::int32_t width, std::int32_t height,
+                           std::uint8_t* pixels) {
     DesktopPicture choice;
     std::vector<WaylandOutputCopy> copies = waylandCopyOutputs(connection, kCopyLimit, output);
     if (!copies.empty() && !copies.front().picture.empty() && !copies.front().picture.uniform())

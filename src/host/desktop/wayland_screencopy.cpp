@@ -71,9 +71,8 @@ struct Globals {
         screencopy = bind<zwlr_screencopy_manager_v1>(
             connection, zwlr_screencopy_manager_v1_interface,
             ZWLR_SCREENCOPY_FRAME_V1_BUFFER_DONE_SINCE_VERSION, &screencopyVersion);
-        copyCapture =
-            bind<ext_image_copy_capture_manager_v1>(connection,
-                                                    ext_image_copy_capture_manager_v1_interface, 1);
+        copyCapture = bind<ext_image_copy_capture_manager_v1>(
+            connection, ext_image_copy_capture_manager_v1_interface, 1);
         outputSources = bind<ext_output_image_capture_source_manager_v1>(
             connection, ext_output_image_capture_source_manager_v1_interface, 1);
     }

@@ -98,8 +98,8 @@ void announceGlobal(void* data, wl_registry* registry, std::uint32_t name, const
     connection->globals.push_back(WaylandGlobal{name, interface, version});
     const std::string_view named = interface;
     if (named == wl_compositor_interface.name && connection->compositor == nullptr)
-        connection->compositor = bindGlobal<wl_compositor>(
-            registry, name, &wl_compositor_interface, version, kCompositorVersion);
+        connection->compositor = bindGlobal<wl_compositor>(registry, name, &wl_compositor_interface,
+                                                           version, kCompositorVersion);
     else if (named == wl_seat_interface.name && connection->seat == nullptr)
         connection->seat =
             bindGlobal<wl_seat>(registry, name, &wl_seat_interface, version, kSeatVersion);
@@ -117,9 +117,10 @@ void announceGlobal(void* data, wl_registry* registry, std::uint32_t name, const
 void removeGlobal(void* data, wl_registry*, std::uint32_t name) {
     auto* connection = static_cast<WaylandConnection*>(data);
     std::vector<WaylandGlobal>& globals = connection->globals;
-    globals.erase(std::remove_if(globals.begin(), globals.end(),
-                                 [name](const WaylandGlobal& global) { return global.name == name; }),
-                  globals.end());
+    globals.erase(
+        std::remove_if(globals.begin(), globals.end(),
+                       [name](const WaylandGlobal& global) { return global.name == name; }),
+        globals.end());
     for (WaylandOutput& output : connection->outputs) {
         if (output.registryName == name)
             output.removed = true;

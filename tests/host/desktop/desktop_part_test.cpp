@@ -17,8 +17,8 @@ RgbPicture placesPicture(int width, int height) {
     picture.height = height;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            picture.rgb.insert(picture.rgb.end(), {static_cast<std::uint8_t>(x),
-                                                   static_cast<std::uint8_t>(y), 0});
+            picture.rgb.insert(picture.rgb.end(),
+                               {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 0});
     return picture;
 }
 
