@@ -12,13 +12,17 @@
 #include "host/xscreensaver/xscreensaver_register.h"
 #include "platform/posix/posix_write.h"
 #include "platform/scrnsave/command_line.h"
+#include "platform/scrnsave/daemonize.h"
 #include "platform/scrnsave/run_options.h"
 #include "platform/scrnsave/saver_run.h"
+#include "platform/threads/threads.h"
 
 #include <X11/Xlib.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -45,15 +49,25 @@ RunOptions withHostPacing(RunOptions options) {
 }
 
 int runSaver(const ScrnsaveCommand& command) {
+    if (command.run.daemonize) {
+        if (const std::optional<int> waited = scrnsaveDaemonize())
+            return *waited;
+    }
     setRunOptions(withHostPacing(command.run));
     projectionShape =
         runOptions().windowAspect ? ProjectionShape::window : ProjectionShape::fixed4By3;
     runFramesReset();
     framePacingStart(runOptions().pacing);
-    const int status = scrnsaveRunSaver(command);
-    if (status != 0)
-        return status;
-    return writeScreenshot(runOptions().screenshotPath) ? 0 : ExitFailure;
+    int status = scrnsaveRunSaver(command);
+    if (status == 0 && !writeScreenshot(runOptions().screenshotPath))
+        status = ExitFailure;
+    // A drawing thread held in the GL driver may still use the process's records: the process
+    // ends at once, without their destructors.
+    if (threadsLeftRunning()) {
+        std::fflush(nullptr);
+        _exit(status);
+    }
+    return status;
 }
 
 } // namespace

@@ -125,6 +125,19 @@ bool applyFpsLog(ScrnsaveCommand& command, const char*, std::string&) {
     return true;
 }
 
+bool applyUnpaced(ScrnsaveCommand& command, const char*, std::string&) {
+    command.run.pacing.unpaced = true;
+    command.run.pacingGiven = true;
+    command.runOptionGiven = true;
+    return true;
+}
+
+bool applyDaemonize(ScrnsaveCommand& command, const char*, std::string&) {
+    command.run.daemonize = true;
+    command.runOptionGiven = true;
+    return true;
+}
+
 bool applyAspect(ScrnsaveCommand& command, const char* value, std::string& error) {
     if (std::strcmp(value, "4:3") != 0 && std::strcmp(value, "window") != 0) {
         error = std::string("--aspect needs 4:3 or window, not ") + posixQuoted(value);
@@ -286,6 +299,12 @@ const ScrnsaveOption scrnsaveOptions[] = {
      applySeed},
     {"delay", "USEC", "sleep USEC microseconds after each frame", applyDelay},
     {"max-fps", "N", "draw at most N frames a second (0: no cap)", applyMaxFps},
+    {"unpaced", nullptr,
+     "draw frames back to back instead of when the display asks for them, for benchmarks",
+     applyUnpaced},
+    {"daemonize", nullptr,
+     "return once the saver shows (exit 0) and let it run on, as swayidle -w needs; also -f",
+     applyDaemonize},
     {"window", nullptr,
      "run in a window of its own; Esc, q or closing the window ends it (also any run option "
      "without a mode)",
@@ -333,10 +352,12 @@ struct ArgumentCursor {
     const char* peek() const { return next < argc ? argv[next] : nullptr; }
 };
 
-// The option's name without its dashes and any "=value"; -h is --help.
+// The option's name without its dashes and any "=value"; -h is --help, -f is --daemonize.
 std::string longOptionName(const char* nameStart, const char* equals) {
     const std::string name = equals != nullptr ? std::string(nameStart, equals) : nameStart;
-    return name == "h" ? "help" : name;
+    if (name == "h")
+        return "help";
+    return name == "f" ? "daemonize" : name;
 }
 
 // A setting's option or --preset: 1 when read into the command, 0 when argument names none.
@@ -480,6 +501,13 @@ ScrnsaveParse scrnsaveParseCommandLine(int argc, const char* const* argv) {
         command.run.hostWindowId == 0 && !command.run.root)
         command.mode = ScrnsaveMode::windowed;
     command.run.windowed = command.mode == ScrnsaveMode::windowed;
+    // A window handed over belongs to the program that waits for the run.
+    if (command.run.daemonize && (command.run.hostWindowId != 0 || command.run.root ||
+                                  command.mode == ScrnsaveMode::preview)) {
+        parse.error = "-f (--daemonize) needs a window of the saver's own (/s or --window), not "
+                      "one handed over";
+        return parse;
+    }
     parse.ok = true;
     return parse;
 }

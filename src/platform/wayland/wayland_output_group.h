@@ -2,7 +2,8 @@
 // One run per output when the compositor has several, as the saver's state is the process's own:
 // the process the user started runs the program again once for each output, all together, and
 // waits for them. Input on any output ends them all; a run whose output goes away ends alone;
-// the first output's run is the one that writes the screenshot.
+// the first output's run is the one that writes the screenshot. The group shows (for -f) once
+// each of its runs shows or has ended.
 #pragma once
 
 #include <string>
@@ -25,6 +26,10 @@ WaylandOutputAssignment waylandOutputAssignment();
 // Uses the wake pipe, which must be open. Returns 0, or the status of the first run, in the
 // order of outputs, that failed.
 int waylandRunOutputGroup(const std::vector<std::string>& outputs);
+
+// From a run of a group, on any thread, once it shows: the group's process counts it, and tells
+// a process waiting for the group to show (-f) once every run shows or has ended.
+void waylandTellGroupOfShowing();
 
 // From a run of a group that input has ended: has the group's process end the other runs.
 void waylandTellGroupOfInput(const WaylandOutputAssignment& assignment);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Implements the EGL back end. A config with the EGL_SLOW_CONFIG caveat is the generic,
 // unaccelerated kind; window surfaces are double-buffered (EGL draws them into a back buffer);
-// PFD_DRAW_TO_WINDOW needs a window-capable config renderable by desktop OpenGL. EGL's own
-// swap interval of one is set to none: frames follow each other unpaced, as on GLX.
+// PFD_DRAW_TO_WINDOW needs a window-capable config renderable by desktop OpenGL. The swap
+// interval is EGL's default unless the native window asks for none.
 #include "platform/wgl/egl_context_backend.h"
 
 #include <algorithm>
@@ -102,7 +102,8 @@ class EglContextBackend final : public GlContextBackend {
             eglMakeCurrent(display, surface, surface, static_cast<EglContext*>(context)->context) !=
                 EGL_TRUE)
             return false;
-        eglSwapInterval(display, 0);
+        if (native->swapsWithoutInterval())
+            eglSwapInterval(display, 0);
         return true;
     }
 

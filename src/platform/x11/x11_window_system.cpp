@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Implements the X11 back end over the saver's X windows (x11_saver_window.h) and the event
-// loop (x11_event_loop.h). The driver preload starts as soon as the display is open.
+// loop (x11_event_loop.h). The driver preload starts as soon as the display is open. A
+// full-screen run draws nothing while the monitor is powered down (x11_monitor_gate.h).
 #include "platform/x11/x11_window_system.h"
 
 #include "platform/posix/quoted_text.h"
 #include "platform/scrnsave/wake_pipe.h"
 #include "platform/x11/x11_event_loop.h"
+#include "platform/x11/x11_monitor_gate.h"
+#include "platform/x11/x11_monitor_state.h"
 #include "platform/x11/x11_saver_window.h"
+#include "platform/wgl/frame_gate.h"
 #include "platform/wgl/gl_preload.h"
 #include "platform/x11/x11_target_window.h"
 #include "platform/x11/x11_connection_loss.h"
@@ -59,6 +63,12 @@ class X11WindowSystem final : public SaverWindowSystem {
 
     std::unique_ptr<GlTargetWindow> makeTargetWindow() override {
         auto target = std::make_unique<X11TargetWindow>(displayName, saver.window, saver.hosted);
+        // XScreenSaver stops the programs it hosts itself while the monitor is off.
+        if (!saver.hosted && !saver.windowed && !glFramesUnpaced()) {
+            auto monitor = std::make_shared<X11MonitorState>(displayName);
+            target->frameGate =
+                std::make_unique<X11MonitorGate>([monitor] { return monitor->off(); });
+        }
         // The drawing thread's own connection must find the window made on this one.
         if (!x11ConnectionLost())
             XSync(display, False);
