@@ -176,12 +176,24 @@ void SwayServer::start(int width, int height) {
 SwayServer::~SwayServer() {
     if (serverPid <= 0)
         return;
+    // A stopped sway takes SIGTERM only once it goes on.
+    kill(-serverPid, SIGCONT);
     kill(-serverPid, SIGTERM);
     int status = 0;
     if (!waitForExit(serverPid, stopLimit, status)) {
         kill(-serverPid, SIGKILL);
         waitForExit(serverPid, stopLimit, status);
     }
+}
+
+void SwayServer::pause() const {
+    if (serverPid > 0)
+        kill(serverPid, SIGSTOP);
+}
+
+void SwayServer::resume() const {
+    if (serverPid > 0)
+        kill(serverPid, SIGCONT);
 }
 
 std::string SwayServer::logTail() const {

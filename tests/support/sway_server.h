@@ -43,6 +43,9 @@ class SwayServer {
     // Adds an output of width x height to the right of the others; its name ("HEADLESS-2"), or
     // an empty string when it cannot be added.
     std::string addOutput(int width, int height);
+    // Stops sway (SIGSTOP) as a compositor that no longer answers, and lets it go on (SIGCONT).
+    void pause() const;
+    void resume() const;
     // The outputs' names, as sway lists them.
     std::vector<std::string> outputNames() const;
     // Types through the virtual keyboard with wtype and its arguments ("-k", "space"), the first
