@@ -31,6 +31,8 @@ class SwayServer {
     // The Wayland socket's path, which WAYLAND_DISPLAY may hold as it is.
     const std::string& waylandSocket() const { return socketPath; }
     const std::string& runtimeFolder() const { return runtime.path(); }
+    // The server's process, for a measure of its CPU time.
+    pid_t pid() const { return serverPid; }
     // What a client of this compositor needs set (XDG_RUNTIME_DIR, WAYLAND_DISPLAY, SWAYSOCK)
     // and removed (DISPLAY), in the form of SaverProcess's environment.
     std::map<std::string, std::optional<std::string>> clientEnvironment() const;
