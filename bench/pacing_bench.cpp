@@ -41,6 +41,7 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds kStartLimit{30000};
 constexpr milliseconds kPollStep{20};
+constexpr milliseconds kFirstFrameSettle{1000};
 
 struct Sample {
     double framesPerSecond = 0;
@@ -90,6 +91,10 @@ std::optional<Sample> measure(const Case& run, milliseconds seconds) {
     }
     if (!saver.running())
         return std::nullopt;
+    // Where no frame follows, the first one's end (its copy back, the freeing after it) is let
+    // pass before the measure.
+    if (!run.framesFollow)
+        std::this_thread::sleep_for(kFirstFrameSettle);
     const pid_t server = run.server();
     const Clock::time_point start = Clock::now();
     const double saverStart = cpuOf(saver.pid());
