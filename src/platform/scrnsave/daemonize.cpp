@@ -3,6 +3,8 @@
 // reads that byte, or the pipe's end when the run exits first, and then the run's status.
 #include "platform/scrnsave/daemonize.h"
 
+#include "platform/scrnsave/run_group.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -17,7 +19,6 @@ constexpr int kExitFailure = 1;
 constexpr int kExitSignalBase = 128;
 
 std::atomic<int> showingFd{-1};
-std::atomic<void (*)()> showingRelay{nullptr};
 std::atomic<bool> told{false};
 
 int statusOf(pid_t run) {
@@ -81,10 +82,5 @@ void scrnsaveTellShowing() {
         [[maybe_unused]] const ssize_t written = write(fd, &shown, 1);
         close(fd);
     }
-    if (void (*relay)() = showingRelay.load())
-        relay();
-}
-
-void scrnsaveRelayShowing(void (*relay)()) {
-    showingRelay.store(relay);
+    scrnsaveTellGroupOfShowing();
 }

@@ -12,11 +12,7 @@
 // and returns 1.
 std::optional<int> scrnsaveDaemonize();
 
-// From any thread once the run shows (its first frame is up): the waiting process exits 0, or,
-// for a run that another process of the saver waits for, relay is told. Only the first call
-// does anything.
+// From any thread once the run shows (its first frame is up): the waiting process exits 0; a
+// run of a group tells the group's process (run_group.h), which tells the waiting process once
+// every run shows. Only the first call does anything.
 void scrnsaveTellShowing();
-
-// relay is called, on the thread that tells, beside the waiting process: a run of a group tells
-// the group's process.
-void scrnsaveRelayShowing(void (*relay)());
