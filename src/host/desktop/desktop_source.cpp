@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Implements hostStretchDesktop over the picture of the run's window system.
+// Implements hostStretchDesktop over the picture of --desktop, else of the run's window system.
 #include "host/desktop/desktop_source.h"
 
 #include "host/desktop/desktop_picture.h"
+#include "host/desktop/picture_file.h"
 #include "host/desktop/wayland_desktop_picture.h"
 #include "platform/gdi/desktop_source.h"
 #include "platform/wayland/wayland_saver_surface.h"
@@ -12,12 +13,19 @@ namespace {
 // Set on the main thread before the drawing thread starts, cleared after it has ended.
 DesktopRunWindow runWindow;
 RunWindowHandle runHandle;
+// Read before the run starts; empty for the window system's own picture.
+DesktopPicture givenPicture;
 
 } // namespace
 
 void desktopRunWindowOpened(const RunWindowHandle& window, bool handedOverByXScreenSaver) {
     runWindow = DesktopRunWindow{window.native, handedOverByXScreenSaver};
     runHandle = window;
+}
+
+bool desktopUsePictureFile(const std::string& path) {
+    givenPicture = DesktopPicture{};
+    return path.empty() || pictureLoadFile(path, givenPicture.picture);
 }
 
 void desktopRunWindowClosed() {
@@ -27,6 +35,11 @@ void desktopRunWindowClosed() {
 
 // On Wayland, called in WM_CREATE on the thread that reads the run's connection.
 bool hostStretchDesktop(std::int32_t width, std::int32_t height, std::uint8_t* pixels) {
+    if (!givenPicture.picture.empty()) {
+        stretchChosenPicture(givenPicture, runHandle.width, runHandle.height, width, height,
+                             pixels);
+        return true;
+    }
     if (runHandle.system == RunWindowSystem::wayland) {
         const auto* surface = reinterpret_cast<const WaylandSaverSurface*>(runHandle.native);
         waylandStretchDesktop(*surface->connection, *surface->covered, runHandle.width,

@@ -86,6 +86,26 @@ bool applyScreenshot(ScrnsaveCommand& command, const char* value, std::string& e
     return true;
 }
 
+bool applyY4m(ScrnsaveCommand& command, const char* value, std::string& error) {
+    if (*value == '\0') {
+        error = "--y4m needs a file name, or - for standard output";
+        return false;
+    }
+    command.run.y4mPath = value;
+    command.runOptionGiven = true;
+    return true;
+}
+
+bool applyDesktop(ScrnsaveCommand& command, const char* value, std::string& error) {
+    if (*value == '\0') {
+        error = "--desktop needs a file name";
+        return false;
+    }
+    command.run.desktopPath = value;
+    command.runOptionGiven = true;
+    return true;
+}
+
 bool applyDelay(ScrnsaveCommand& command, const char* value, std::string& error) {
     if (!scrnsaveParseAmount(value, runMaxDelayMicroseconds,
                              &command.run.pacing.delayMicroseconds)) {
@@ -292,6 +312,12 @@ const ScrnsaveOption scrnsaveOptions[] = {
     {"frames", "N", "end the run after N frames, as if a key had been pressed", applyFrames},
     {"screenshot", "FILE.png", "write the last frame drawn before the run ends to FILE.png",
      applyScreenshot},
+    {"y4m", "FILE", "write every frame to FILE (- for stdout) as a YUV4MPEG2 video, 60 a second",
+     applyY4m},
+    {"desktop", "FILE",
+     "take the desktop's picture from FILE (PNG or JPEG, stretched to the screen) instead of "
+     "the screen",
+     applyDesktop},
     {"seed", "N", "start the run's random numbers from N instead of the time, for a run to repeat",
      applySeed},
     {"delay", "USEC", "sleep USEC microseconds after each frame", applyDelay},
@@ -307,7 +333,8 @@ const ScrnsaveOption scrnsaveOptions[] = {
      applyFpsLog},
     {"geometry", "WxH[+X+Y]",
      "the size (at most the screen's) and the place of a window of its own, as X geometry gives "
-     "them; -X, -Y count from the right and bottom",
+     "them; -X, -Y count from the right and bottom; headless, the drawing's size (1920x1080 "
+     "without it)",
      applyGeometry},
     {"install", nullptr,
      "accepted as XScreenSaver's hacks take it: the drawing always has a colormap of its own",

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The options of a saver run that the command line gives: where the run draws when a host hands
-// it a window, the geometry of a window of its own, --frames, --screenshot, the pacing, the seed
-// and the projection's aspect. Filled once before the run and only read after, by the
-// screen-saver library and by the host.
+// it a window, the geometry of a window of its own, --frames, --screenshot, --y4m, the desktop's
+// picture, the pacing, the seed and the projection's aspect. Filled once before the run and only
+// read after, by the screen-saver library and by the host.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +50,8 @@ struct RunOptions {
     bool root = false;                // --root
     unsigned long frameLimit = 0;     // --frames: 0 for none
     std::string screenshotPath;       // --screenshot
+    std::string y4mPath;              // --y4m: every frame as YUV4MPEG2, "-" for stdout
+    std::string desktopPath;          // --desktop: the desktop's picture, in place of a grab
     RunPacing pacing;                 // --delay, --max-fps, --fps, --fps-log, --unpaced
     bool pacingGiven = false;         // --delay, --max-fps or --unpaced
     bool daemonize = false;           // -f, --daemonize: return once the run shows
