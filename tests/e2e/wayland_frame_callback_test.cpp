@@ -33,11 +33,18 @@ constexpr milliseconds kWithheld = seconds(2);
 // CPU time that counts as none over kWithheld: a frame of this size takes about a millisecond,
 // and an unpaced run uses all of the two seconds.
 constexpr double kIdleCpuSeconds = 0.1;
-// The end that the run promises while it waits for a callback.
+// The end that the run promises while it waits for a callback: its surface gone.
 constexpr milliseconds kEndLimit{100};
+// How long the end waits for the drawing thread before it leaves it: a run that takes longer to
+// exit had its thread held in the wait for a callback.
+constexpr milliseconds kThreadWait{250};
 
 bool hasDrawn(const Layers& layers) {
     return layers.pictures > 0;
+}
+
+bool allTakenAway(const Layers& layers) {
+    return layers.made > 0 && layers.destroyed == layers.made;
 }
 
 enum class End { signal, key };
@@ -91,6 +98,7 @@ TEST_F(WaylandFrameCallbacks, NoCallbackNoFrameAndNoCpu) {
 class WaylandFrameCallbacksEnd : public WaylandFrameCallbacks,
                                  public ::testing::WithParamInterface<End> {};
 
+// The end the user sees is the surface taken away, before the settings are written back.
 TEST_P(WaylandFrameCallbacksEnd, EndsAtOnceWhileNoCallbackComes) {
     ASSERT_TRUE(compositor.started());
     auto saver = startWithheld({"/s"});
@@ -103,11 +111,17 @@ TEST_P(WaylandFrameCallbacksEnd, EndsAtOnceWhileNoCallbackComes) {
         saver->signal(SIGTERM);
     else
         compositor.pressKey();
-    ASSERT_TRUE(saver->waitForExit(kHangLimit)) << "the run did not end";
+    const bool takenAway = compositor.waitForLayers(0, allTakenAway, kHangLimit);
     const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - sent);
+    ASSERT_TRUE(takenAway) << "the run kept its surface";
+    EXPECT_LE(took.count(), kEndLimit.count()) << "the surface went " << took.count() << " ms after";
+    ASSERT_TRUE(saver->waitForExit(kHangLimit)) << "the run did not end";
+    const auto exited = std::chrono::duration_cast<milliseconds>(Clock::now() - sent);
+    EXPECT_LT(exited.count(), kThreadWait.count())
+        << "the drawing thread stayed in its wait: the run exited " << exited.count()
+        << " ms after";
     EXPECT_EQ(saver->exitCode(), 0) << saver->errorOutput();
     EXPECT_EQ(saver->errorOutput(), "");
-    EXPECT_LE(took.count(), kEndLimit.count()) << "the run took " << took.count() << " ms to end";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, WaylandFrameCallbacksEnd, ::testing::Values(End::signal, End::key));
