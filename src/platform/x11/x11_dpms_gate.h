@@ -12,13 +12,13 @@
 #include <functional>
 #include <mutex>
 
-class X11MonitorGate final : public FrameGate {
+class X11DpmsGate final : public FrameGate {
   public:
     // How often the monitor's state is asked at most.
     static constexpr std::chrono::milliseconds askInterval{250};
 
     // monitorOff answers whether the monitor is powered down; it is called on the drawing thread.
-    explicit X11MonitorGate(std::function<bool()> monitorOff);
+    explicit X11DpmsGate(std::function<bool()> monitorOff);
 
     void beforeSwap() override {}
     void awaitNextFrame() override;

@@ -8,13 +8,13 @@
 
 #include <string>
 
-class X11MonitorState {
+class X11DpmsState {
   public:
     // On a connection of its own to displayName, opened at the first ask.
-    explicit X11MonitorState(std::string displayName);
-    ~X11MonitorState();
-    X11MonitorState(const X11MonitorState&) = delete;
-    X11MonitorState& operator=(const X11MonitorState&) = delete;
+    explicit X11DpmsState(std::string displayName);
+    ~X11DpmsState();
+    X11DpmsState(const X11DpmsState&) = delete;
+    X11DpmsState& operator=(const X11DpmsState&) = delete;
 
     bool off();
 

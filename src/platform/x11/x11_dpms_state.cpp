@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Implements the monitor's state over DPMSInfo. A connection that cannot be opened, or that is
 // lost, reads as a monitor that is on: the run's end comes from its own connection.
-#include "platform/x11/x11_monitor_state.h"
+#include "platform/x11/x11_dpms_state.h"
 
 #include "platform/x11/x11_connection_loss.h"
 #include "platform/x11/x11_error_trap.h"
@@ -11,14 +11,14 @@
 
 #include <utility>
 
-X11MonitorState::X11MonitorState(std::string displayName) : name(std::move(displayName)) {}
+X11DpmsState::X11DpmsState(std::string displayName) : name(std::move(displayName)) {}
 
-X11MonitorState::~X11MonitorState() {
+X11DpmsState::~X11DpmsState() {
     if (display != nullptr && !x11ConnectionLost())
         XCloseDisplay(display);
 }
 
-bool X11MonitorState::off() {
+bool X11DpmsState::off() {
     if (!opened) {
         opened = true;
         display = x11OpenDisplay(name.c_str());

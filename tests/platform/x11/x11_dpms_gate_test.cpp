@@ -5,8 +5,8 @@
 // The real query on Xvfb, which has no DPMS, reads the monitor as on.
 #include <gtest/gtest.h>
 
-#include "platform/x11/x11_monitor_gate.h"
-#include "platform/x11/x11_monitor_state.h"
+#include "platform/x11/x11_dpms_gate.h"
+#include "platform/x11/x11_dpms_state.h"
 
 #include <atomic>
 #include <chrono>
@@ -28,8 +28,8 @@ struct StandInMonitor {
     std::atomic<bool> off{false};
     std::atomic<int> asked{0};
 
-    X11MonitorGate gate() {
-        return X11MonitorGate([this] {
+    X11DpmsGate gate() {
+        return X11DpmsGate([this] {
             ++asked;
             return off.load();
         });
@@ -38,12 +38,12 @@ struct StandInMonitor {
 
 // The most asks a gate may make in elapsed: one at once, then one per interval.
 int mostAsks(Clock::duration elapsed) {
-    return 1 + static_cast<int>(elapsed / X11MonitorGate::askInterval);
+    return 1 + static_cast<int>(elapsed / X11DpmsGate::askInterval);
 }
 
-TEST(X11MonitorGate, AMonitorThatIsOnLetsEveryFrameThroughAskingAFewTimesASecond) {
+TEST(X11DpmsGate, AMonitorThatIsOnLetsEveryFrameThroughAskingAFewTimesASecond) {
     StandInMonitor monitor;
-    X11MonitorGate gate = monitor.gate();
+    X11DpmsGate gate = monitor.gate();
     const Clock::time_point start = Clock::now();
     for (int frame = 0; frame < 2000; ++frame)
         gate.awaitNextFrame();
@@ -51,10 +51,10 @@ TEST(X11MonitorGate, AMonitorThatIsOnLetsEveryFrameThroughAskingAFewTimesASecond
     EXPECT_LE(monitor.asked.load(), mostAsks(Clock::now() - start));
 }
 
-TEST(X11MonitorGate, AMonitorThatIsOffHoldsTheNextFrameUntilItIsOn) {
+TEST(X11DpmsGate, AMonitorThatIsOffHoldsTheNextFrameUntilItIsOn) {
     StandInMonitor monitor;
     monitor.off = true;
-    X11MonitorGate gate = monitor.gate();
+    X11DpmsGate gate = monitor.gate();
     const Clock::time_point start = Clock::now();
     std::future<void> frame = std::async(std::launch::async, [&gate] { gate.awaitNextFrame(); });
     EXPECT_EQ(frame.wait_for(kOffFor), std::future_status::timeout) << "a frame with the monitor off";
@@ -66,23 +66,23 @@ TEST(X11MonitorGate, AMonitorThatIsOffHoldsTheNextFrameUntilItIsOn) {
         << "no frame with the monitor on again";
 }
 
-TEST(X11MonitorGate, AStopEndsTheWaitAndEveryLaterOne) {
+TEST(X11DpmsGate, AStopEndsTheWaitAndEveryLaterOne) {
     StandInMonitor monitor;
     monitor.off = true;
-    X11MonitorGate gate = monitor.gate();
+    X11DpmsGate gate = monitor.gate();
     std::future<void> frame = std::async(std::launch::async, [&gate] { gate.awaitNextFrame(); });
     ASSERT_EQ(frame.wait_for(milliseconds(100)), std::future_status::timeout);
     gate.stop();
     EXPECT_EQ(frame.wait_for(kHangLimit), std::future_status::ready) << "the stop did not end it";
     const Clock::time_point later = Clock::now();
     gate.awaitNextFrame();
-    EXPECT_LT(Clock::now() - later, X11MonitorGate::askInterval) << "a wait after the stop";
+    EXPECT_LT(Clock::now() - later, X11DpmsGate::askInterval) << "a wait after the stop";
 }
 
-TEST(X11MonitorState, AServerWithoutDpmsReadsAsOn) {
+TEST(X11DpmsState, AServerWithoutDpmsReadsAsOn) {
     const char* display = std::getenv("DISPLAY");
     ASSERT_NE(display, nullptr) << "the test needs an X display";
-    X11MonitorState monitor(display);
+    X11DpmsState monitor(display);
     EXPECT_FALSE(monitor.off());
     EXPECT_FALSE(monitor.off());
 }

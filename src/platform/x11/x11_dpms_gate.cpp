@@ -2,13 +2,13 @@
 // Implements the monitor gate: the last answer is kept for askInterval, and a powered-down
 // monitor is asked again when that has passed, the drawing thread sleeping on a condition variable
 // that stop wakes.
-#include "platform/x11/x11_monitor_gate.h"
+#include "platform/x11/x11_dpms_gate.h"
 
 #include <utility>
 
-X11MonitorGate::X11MonitorGate(std::function<bool()> query) : monitorOff(std::move(query)) {}
+X11DpmsGate::X11DpmsGate(std::function<bool()> query) : monitorOff(std::move(query)) {}
 
-void X11MonitorGate::awaitNextFrame() {
+void X11DpmsGate::awaitNextFrame() {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
         if (stopped)
@@ -25,7 +25,7 @@ void X11MonitorGate::awaitNextFrame() {
     }
 }
 
-void X11MonitorGate::stop() {
+void X11DpmsGate::stop() {
     {
         std::lock_guard<std::mutex> lock(mutex);
         stopped = true;
