@@ -34,6 +34,8 @@ test_packages=(
   sway swaybg grim wtype swayidle dbus
   # GNOME Shell, run headless with the extension
   gnome-shell mutter
+  # the README's video of scripts/run.sh, made from the saver's YUV4MPEG2 stream
+  ffmpeg
 )
 package_packages=(dpkg-dev lintian)
 
