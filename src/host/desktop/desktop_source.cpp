@@ -5,6 +5,7 @@
 #include "host/desktop/desktop_picture.h"
 #include "host/desktop/picture_file.h"
 #include "host/desktop/wayland_desktop_picture.h"
+#include "platform/gdi/desktop_size.h"
 #include "platform/gdi/desktop_source.h"
 #include "platform/wayland/wayland_saver_surface.h"
 
@@ -19,7 +20,18 @@ DesktopPicture givenPicture;
 } // namespace
 
 void desktopRunWindowOpened(const RunWindowHandle& window, bool handedOverByXScreenSaver) {
+    // The part of the desktop the run covers, where the window system knows it (an output, a
+    // monitor, a headless run's size), is the desktop the saver sees; else the desktop window
+    // measures the X screen.
+    if (window.width > 0 && window.height > 0)
+        gdiSetDesktopSize(window.width, window.height);
     runWindow = DesktopRunWindow{window.native, handedOverByXScreenSaver};
+    if (window.system == RunWindowSystem::x11) {
+        runWindow.left = window.left;
+        runWindow.top = window.top;
+        runWindow.width = window.width;
+        runWindow.height = window.height;
+    }
     runHandle = window;
 }
 
@@ -29,6 +41,7 @@ bool desktopUsePictureFile(const std::string& path) {
 }
 
 void desktopRunWindowClosed() {
+    gdiSetDesktopSize(0, 0);
     runWindow = DesktopRunWindow{};
     runHandle = RunWindowHandle{};
 }

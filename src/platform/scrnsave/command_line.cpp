@@ -54,6 +54,11 @@ bool applyRoot(ScrnsaveCommand& command, const char*, std::string&) {
     return true;
 }
 
+bool applySpan(ScrnsaveCommand& command, const char*, std::string&) {
+    command.run.span = true;
+    return true;
+}
+
 bool applyFrames(ScrnsaveCommand& command, const char* value, std::string& error) {
     if (!scrnsaveParseCount(value, kMaxFrameLimit, &command.run.frameLimit)) {
         error = std::string("--frames needs a whole number from 1, not ") + posixQuoted(value);
@@ -296,6 +301,8 @@ const ScrnsaveOption scrnsaveOptions[] = {
      applyWindowId},
     {"root", nullptr,
      "draw into $XSCREENSAVER_WINDOW, else a virtual root, else a full-screen window", applyRoot},
+    {"span", nullptr, "on X11, one full-screen window over every monitor instead of one each",
+     applySpan},
     {"frames", "N", "end the run after N frames, as if a key had been pressed", applyFrames},
     {"screenshot", "FILE.png", "write the last frame drawn before the run ends to FILE.png",
      applyScreenshot},

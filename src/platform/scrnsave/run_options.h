@@ -47,6 +47,7 @@ constexpr unsigned long runMaxFramesPerSecond = 1000;
 struct RunOptions {
     unsigned long hostWindowId = 0;   // --window-id: wins over everything else
     bool root = false;                // --root
+    bool span = false;                // --span: full screen, one window over every monitor
     unsigned long frameLimit = 0;     // --frames: 0 for none
     std::string screenshotPath;       // --screenshot
     std::string y4mPath;              // --y4m: every frame as YUV4MPEG2, "-" for stdout
