@@ -4,9 +4,10 @@
 // program. Around a saver run the host reads the --desktop picture, opens the --y4m stream,
 // prepares the frame record, the pacing and the projection's shape, and writes the screenshot
 // once the run has ended.
+#include "build_version.h"
 #include "common/projection_shape.h"
-#include "host/pacing/frame_pacing.h"
 #include "host/desktop/desktop_source.h"
+#include "host/pacing/frame_pacing.h"
 #include "host/png/screenshot_file.h"
 #include "host/run/configuration_exec.h"
 #include "host/run/run_frames.h"
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command.mode == ScrnsaveMode::version) {
-        std::printf("quorvane %s\n", QUORVANE_VERSION);
+        std::printf("quorvane %s%s\n", QUORVANE_VERSION, QUORVANE_VERSION_NOTE);
         return 0;
     }
     if (command.mode == ScrnsaveMode::registerXScreenSaver ||
