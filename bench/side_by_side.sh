@@ -22,8 +22,8 @@
 # is not in "cpu ms/f"; the Wayland table gives both the program's and the sum. Both servers run
 # on the programs' cores, so a frame's cost to the server also shows in the frame rate. Xvfb
 # copies every frame into its screen; sway composites its 60 Hz output at most once a refresh,
-# and the saver does not wait for it (no frame callbacks, swap interval 0), so its share per frame
-# is smaller the faster the saver draws.
+# and the saver runs --unpaced (no wait for the frame callbacks, swap interval 0), so its share
+# per frame is smaller the faster the saver draws. bench/pacing_bench.cpp measures paced runs.
 #
 # Usage: bench/side_by_side.sh [--cores LIST] [--size WxH] [--rounds N] [--warmup N]
 #                              [--frames N] [--only REGEX] [--gl LIST] [--platform LIST]
@@ -139,12 +139,12 @@ saver() { # name, floor kind, preset and store arguments
       local name_here=$name
       [ "$context" = glx ] || name_here=$name+$context
       row "$name" "$name_here" "$kind" x11 \
-        "env QUORVANE_PLATFORM=x11 QUORVANE_GL=$context $build/src/quorvane /s --seed 1"
+        "env QUORVANE_PLATFORM=x11 QUORVANE_GL=$context $build/src/quorvane /s --seed 1 --unpaced"
     done
   fi
   if [ $wayland = 1 ]; then
     row "$name" "$name+wayland" - wayland \
-      "env QUORVANE_PLATFORM=wayland $build/src/quorvane /s --seed 1"
+      "env QUORVANE_PLATFORM=wayland $build/src/quorvane /s --seed 1 --unpaced"
   fi
   # The swap counter ends the run; --frames only has to be given.
   if [ $headless = 1 ]; then
