@@ -28,8 +28,9 @@ test_packages=(
   xvfb xauth fonts-liberation2
   # an X server with two monitors on one screen (Xorg with the dummy video driver, xrandr)
   xserver-xorg-video-dummy x11-xserver-utils
-  # the manual page check, the shells that load the completions
-  mandoc zsh fish
+  # the manual page check, the shells that load the completions, the histories of the version
+  # test
+  mandoc zsh fish git
   # the XScreenSaver daemon that one end-to-end test runs the saver under
   xscreensaver
   # a Wayland compositor without a display, its background, screen copy, keys and idle timer
