@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: MIT
 // Implements the Wayland back end over the run's surface (wayland_saver_surface.h) and the event
 // loop (wayland_event_loop.h), on one connection that the drawing thread's EGL shares. The
-// surface maps with the first frame drawn into it, after WM_CREATE has copied the desktop. Full
+// surface maps with the first frame drawn into it, after WM_CREATE has copied the desktop; each
+// later frame waits for the surface's frame callback (wayland_frame_gate.h) unless --unpaced. Full
 // screen over several outputs, the run is a group of runs, one per output
 // (platform/scrnsave/run_group.h); one saver at a time holds for the display and for each output.
 #include "platform/wayland/wayland_window_system.h"
 
-#include "platform/gdi/desktop_size.h"
 #include "platform/posix/quoted_text.h"
 #include "platform/registry/regfile_store.h"
 #include "platform/scrnsave/run_group.h"
 #include "platform/scrnsave/run_options.h"
 #include "platform/scrnsave/single_run_lock.h"
 #include "platform/wayland/wayland_event_loop.h"
+#include "platform/wayland/wayland_frame_gate.h"
 #include "platform/wayland/wayland_saver_surface.h"
 #include "platform/wayland/wayland_target_window.h"
 
@@ -34,11 +35,6 @@ WaylandOutputAssignment waylandOutputAssignment() {
     const char* output = std::getenv(kOutputVariable);
     return WaylandOutputAssignment{output != nullptr ? output : "", scrnsaveRunGroupParent()};
 }
-
-// The runs of a group end together and each writes the settings back, one after another under
-// the store's lock: long enough for the others' writes of even a large store. Their surfaces
-// are gone by then, so the wait keeps no one from the desktop.
-constexpr std::chrono::milliseconds kGroupStoreLockWait{3000};
 
 // What a window handed over asks for, which only an X server can give.
 std::string waylandRefusedOption(const ScrnsaveCommand& command) {
@@ -125,10 +121,15 @@ class WaylandWindowSystem final : public SaverWindowSystem {
                 statusWithoutDrawing = 0;
                 return true;
             }
-            const std::vector<RunGroupMember> outputs = outputsToSpreadOver(connection);
+            std::vector<RunGroupMember> outputs = outputsToSpreadOver(connection);
             if (assignment.output.empty() && !outputs.empty()) {
                 writeNoScreenshot();
+                const std::vector<std::string> shared = hostShareWithRunGroup(RunWindowHandle{
+                    RunWindowSystem::wayland, reinterpret_cast<std::uintptr_t>(&saver), 0, 0});
+                for (RunGroupMember& member : outputs)
+                    member.assignment.insert(member.assignment.end(), shared.begin(), shared.end());
                 statusWithoutDrawing = scrnsaveRunGroup(outputs);
+                hostRunGroupEnded();
                 // Each run saw the compositor's end too; the group tells of it once.
                 lost = connectionHungUp(display);
                 return true;
@@ -140,14 +141,13 @@ class WaylandWindowSystem final : public SaverWindowSystem {
         if (saver.covered != 0)
             writeNoScreenshot();
         if (assignment.group != 0)
-            regfileSetLockWait(kGroupStoreLockWait);
+            regfileSetLockWait(scrnsaveGroupStoreLockWait);
         if (!waylandOpenSaverSurface(command, &saver, error))
             return false;
         if (waylandSaverSurfaceEnded(saver)) {
             statusWithoutDrawing = 0;
             return true;
         }
-        gdiSetDesktopSize(saver.size.width.load(), saver.size.height.load());
         return true;
     }
 
@@ -162,6 +162,8 @@ class WaylandWindowSystem final : public SaverWindowSystem {
 
     std::unique_ptr<GlTargetWindow> makeTargetWindow() override {
         auto target = std::make_unique<WaylandTargetWindow>(display, saver.surface, saver.size);
+        if (!glFramesUnpaced())
+            target->frameGate = std::make_unique<WaylandFrameGate>(display, saver.surface);
         saver.resized = [window = target.get()](int width, int height) {
             glTargetWindowResized(window, width, height);
         };
@@ -183,7 +185,6 @@ class WaylandWindowSystem final : public SaverWindowSystem {
     void closeWindow() override {
         waylandCloseSaverSurface(&saver);
         waylandReleaseConnection(&connection);
-        gdiSetDesktopSize(0, 0);
     }
 
     // A run of a group leaves the compositor's end to the group's process to tell.
