@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The X server going away under a running saver, as a logout or a crash of the server does, at
 // moments from its first frames on: full screen, --root and a preview each end with exit 1 and
-// one line on stderr, never by a signal, and write their settings back. (Mesa's GLX start-up
-// itself does not survive a server that dies under it, in the first tens of milliseconds of a
-// run, before the first frame: that is left out.)
+// one line on stderr, never by a signal, and write their settings back. And at every moment of
+// the start, from the first instant to the first frames, through GLX and through EGL: the
+// driver's start on the preload's thread or the drawing thread included, exit 1 and one line.
 // Xlib may print its own notice of a request it dropped beside that line; nothing else may be
 // said.
 #include <gtest/gtest.h>
@@ -54,6 +54,27 @@ Window previewParent(Display* display) {
     return window;
 }
 
+// Exit 1 and one line of ours, never a signal; the settings written back when the run says the
+// connection was lost (a run that ended as its window opened had nothing to write).
+void expectOrdinaryEnd(SaverProcess& saver, const TempConfigHome& config) {
+    ASSERT_TRUE(saver.waitForExit(kHangLimit)) << "the run outlived its X server";
+    EXPECT_EQ(saver.termSignal(), 0) << saver.errorOutput();
+    EXPECT_EQ(saver.exitCode(), 1) << saver.errorOutput();
+    const std::string error = saver.errorOutput();
+    int ours = 0;
+    std::istringstream lines(error);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("quorvane: ", 0) == 0)
+            ++ours;
+        else
+            EXPECT_EQ(line.rfind("Xlib: ", 0), 0u) << error;
+    }
+    EXPECT_EQ(ours, 1) << error;
+    if (error.find("was lost") != std::string::npos) {
+        EXPECT_TRUE(config.readStore().has_value()) << "the settings were not written back";
+    }
+}
+
 TEST_P(XServerLoss, EndsTheRunWithExitOneAndOneLine) {
     const LossCase& lossCase = GetParam();
     for (int run = 0; run < kRuns; ++run) {
@@ -76,22 +97,7 @@ TEST_P(XServerLoss, EndsTheRunWithExitOneAndOneLine) {
         ASSERT_TRUE(saver.started());
         std::this_thread::sleep_for(kFirstMoment + run * kMomentStep);
         server.stop(lossCase.signalNumber);
-        ASSERT_TRUE(saver.waitForExit(kHangLimit)) << "the run outlived its X server";
-        EXPECT_EQ(saver.termSignal(), 0) << saver.errorOutput();
-        EXPECT_EQ(saver.exitCode(), 1) << saver.errorOutput();
-        const std::string error = saver.errorOutput();
-        int ours = 0;
-        std::istringstream lines(error);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("quorvane: ", 0) == 0)
-                ++ours;
-            else
-                EXPECT_EQ(line.rfind("Xlib: ", 0), 0u) << error;
-        }
-        EXPECT_EQ(ours, 1) << error;
-        if (error.find("was lost") != std::string::npos) {
-            EXPECT_TRUE(config.readStore().has_value()) << "the settings were not written back";
-        }
+        expectOrdinaryEnd(saver, config);
         if (display != nullptr)
             XCloseDisplay(display);
     }
@@ -104,5 +110,53 @@ INSTANTIATE_TEST_SUITE_P(
                       LossCase{"Root", RunKind::root, SIGTERM},
                       LossCase{"Preview", RunKind::preview, SIGTERM}),
     [](const ::testing::TestParamInfo<LossCase>& param) { return std::string(param.param.name); });
+
+struct StartLossCase {
+    const char* contextKind; // QUORVANE_GL
+    int firstMoment;         // milliseconds after the start
+};
+
+class XServerLossAtStart : public ::testing::TestWithParam<StartLossCase> {};
+
+// The window, the preload's helper and the drawing thread's start all fall in the first 400 ms;
+// a run per 10 ms step of the case's 50 ms, so that the moments fall on every part of it
+// whatever the machine's speed.
+constexpr int kStartCaseSpan = 50;
+constexpr int kStartMomentStep = 10;
+
+TEST_P(XServerLossAtStart, EndsTheRunWithExitOneAndOneLine) {
+    const StartLossCase& lossCase = GetParam();
+    for (int moment = lossCase.firstMoment; moment < lossCase.firstMoment + kStartCaseSpan;
+         moment += kStartMomentStep) {
+        SCOPED_TRACE("killed " + std::to_string(moment) + " ms after the start");
+        XvfbServer server(kScreenWidth, kScreenHeight);
+        ASSERT_TRUE(server.started());
+        TempConfigHome config;
+        SaverProcess saver({"/s"}, {{"DISPLAY", server.display()},
+                                    {"XDG_CONFIG_HOME", config.path()},
+                                    {"QUORVANE_GL", std::string(lossCase.contextKind)},
+                                    {"XSCREENSAVER_WINDOW", std::nullopt}});
+        ASSERT_TRUE(saver.started());
+        std::this_thread::sleep_for(std::chrono::milliseconds(moment));
+        server.stop(SIGTERM);
+        expectOrdinaryEnd(saver, config);
+    }
+}
+
+std::vector<StartLossCase> startLossCases() {
+    std::vector<StartLossCase> cases;
+    for (const char* kind : {"glx", "egl"}) {
+        for (int moment = 0; moment < 400; moment += kStartCaseSpan)
+            cases.push_back(StartLossCase{kind, moment});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, XServerLossAtStart, ::testing::ValuesIn(startLossCases()),
+    [](const ::testing::TestParamInfo<StartLossCase>& param) {
+        return std::string(param.param.contextKind) + "From" +
+               std::to_string(param.param.firstMoment) + "ms";
+    });
 
 } // namespace

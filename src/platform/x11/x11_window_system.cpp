@@ -28,10 +28,14 @@ std::string x11NoDisplayMessage(const char* name) {
 
 class X11WindowSystem final : public SaverWindowSystem {
   public:
-    // A lost connection on any thread ends the run as input would.
+    // A lost connection on any thread ends the run as input would; the preload's helper, met by
+    // it inside the driver's start, is left there.
     explicit X11WindowSystem(Display* opened)
         : display(opened), displayName(DisplayString(opened)),
-          preload(displayName, [name = displayName] { return x11OpenDeviceContext(name); }) {
+          preload(displayName, [name = displayName] {
+              const X11LeftBehindOnLoss leftBehind(glPreloadLeftBehind);
+              return x11OpenDeviceContext(name);
+          }) {
         x11OnConnectionLost(scrnsaveEndRun);
     }
 
