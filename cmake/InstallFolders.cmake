@@ -18,7 +18,16 @@ set(quorvane_install_folders
   "${CMAKE_INSTALL_MANDIR}/man6"
   "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps"
   "${CMAKE_INSTALL_DATADIR}/applications/screensavers"
-  "${CMAKE_INSTALL_DOCDIR}/docs/images")
+  "${CMAKE_INSTALL_DOCDIR}/docs/images"
+  "${CMAKE_INSTALL_DATADIR}/bash-completion/completions"
+  "${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d")
+# zsh's folder is chosen at install time (data/CMakeLists.txt): either may be the one.
+if(QUORVANE_ZSH_COMPLETION_DIR STREQUAL "")
+  list(APPEND quorvane_install_folders "${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions"
+    "${CMAKE_INSTALL_DATADIR}/zsh/site-functions")
+else()
+  list(APPEND quorvane_install_folders "${QUORVANE_ZSH_COMPLETION_DIR}")
+endif()
 
 file(CONFIGURE OUTPUT "${QUORVANE_INSTALL_FOLDER_LIST}" CONTENT [[
 # Written by cmake/InstallFolders.cmake for the install's steps.

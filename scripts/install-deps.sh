@@ -23,8 +23,8 @@ test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev clang libclang-rt-14-dev
   # an X server without a display, fonts for the dialog pictures
   xvfb xauth fonts-liberation2
-  # the manual page check
-  mandoc
+  # the manual page check, the shells that load the completions
+  mandoc zsh fish
   # the XScreenSaver daemon that one end-to-end test runs the saver under
   xscreensaver
   # a Wayland compositor without a display, its background, screen copy, keys and idle timer

@@ -57,6 +57,11 @@ const Placement placements[] = {
     {"/usr/share/icons/hicolor/scalable/apps/quorvane.svg", false},
     {"/usr/share/applications/quorvane.desktop", false},
     {"/usr/share/applications/screensavers/quorvane.desktop", false},
+    {"/usr/share/bash-completion/completions/quorvane", false},
+    {"/usr/share/bash-completion/completions/quorvane-config", false},
+    {"/usr/share/fish/vendor_completions.d/quorvane.fish", false},
+    {"/usr/share/fish/vendor_completions.d/quorvane-config.fish", false},
+    {"/usr/share/zsh/vendor-completions/_quorvane", false},
 };
 
 TEST_F(StagedInstall, EveryFileIsInItsPlace) {

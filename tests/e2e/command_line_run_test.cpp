@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The real program's answers to what it cannot serve and to the options that print: a usage
-// error is one line on stderr and exit code 255, outside text in it escaped; -h is --help; no X
+// error is one line on stderr naming the argument and pointing at --help, exit code 255, outside
+// text in it escaped; -h is --help; no X
 // display under Wayland names XWayland; --fps draws only, --fps-log prints the rate; a run
 // hosted by XScreenSaver without pacing of its own is capped.
 #include <gtest/gtest.h>
@@ -25,31 +26,43 @@ constexpr int kUsageExit = 255;
 constexpr int kScreenWidth = 320;
 constexpr int kScreenHeight = 240;
 
-TEST(CommandLineRun, WhatCannotBeServedIsOneLineOfUsageAndExit255) {
-    const std::vector<std::vector<std::string>> commands = {
-        {"/abc"},
-        {"--about"},
-        {"-a 12x"},
-        {"/a12x"},
-        {"--preset", "Wave5"},
-        {"--mode", "wave4"},
-        {"--x-div", "ten"},
-        {"--x-div", "-2147483649"},
-        {"--gen-children", "-3"},
-        {"--screen-texture-width", "300"},
-        {"--priority", "6"},
-        {"--trails=1"},
-        {"--no-x-div"},
-        {"--window", "/s"},
+// Each bad command line, and what its line must name.
+struct BadCommand {
+    std::vector<std::string> arguments;
+    const char* named;
+};
+
+TEST(CommandLineRun, WhatCannotBeServedIsOneLineNamingTheArgumentAndExit255) {
+    const std::vector<BadCommand> commands = {
+        {{"/abc"}, "\"/abc\""},
+        {{"--about"}, "\"--about\""},
+        {{"-a 12x"}, "\"-a 12x\""},
+        {{"/a12x"}, "\"/a12x\""},
+        {{"--preset", "Wave5"}, "--preset"},
+        {{"--mode", "wave4"}, "\"wave4\""},
+        {{"--x-div", "ten"}, "--x-div"},
+        {{"--x-div", "-2147483649"}, "\"-2147483649\""},
+        {{"--gen-children", "-3"}, "--gen-children"},
+        {{"--screen-texture-width", "300"}, "\"300\""},
+        {{"--priority", "6"}, "--priority"},
+        {{"--trails=1"}, "--trails"},
+        {{"--no-x-div"}, "\"--no-x-div\""},
+        {{"--window", "/s"}, "\"/s\""},
+        {{"/s", "--window"}, "\"--window\""},
+        {{"--frames"}, "--frames"},
     };
-    for (const std::vector<std::string>& command : commands) {
-        SCOPED_TRACE(command.front());
-        SaverProcess saver(command, {{"DISPLAY", std::nullopt}});
+    for (const BadCommand& command : commands) {
+        SCOPED_TRACE(command.arguments.front());
+        SaverProcess saver(command.arguments, {{"DISPLAY", std::nullopt}});
         ASSERT_TRUE(saver.waitForExit(kHangLimit));
         EXPECT_EQ(saver.exitCode(), kUsageExit);
         const std::string printed = saver.errorOutput();
         EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
-        EXPECT_NE(printed.find("usage: quorvane"), std::string::npos) << printed;
+        EXPECT_EQ(printed.rfind("quorvane: ", 0), 0u) << printed;
+        EXPECT_NE(printed.find(command.named), std::string::npos) << printed;
+        const std::string pointer = "; see 'quorvane --help'\n";
+        ASSERT_GE(printed.size(), pointer.size());
+        EXPECT_EQ(printed.substr(printed.size() - pointer.size()), pointer) << printed;
     }
 }
 

@@ -15,11 +15,11 @@ constexpr std::chrono::milliseconds kCopyLimit{2000};
 
 } // namespace
 
-void waylandStretchDesktop(wl_display* display, const std::string& output, int outputWidth,
-                           int outputHeight, std::int32_t width, std::int32_t height,
-                           std::uint8_t* pixels) {
+void waylandStretchDesktop(const WaylandConnection& connection, std::size_t output,
+                           int outputWidth, int outputHeight, std::int32_t width,
+                           std::int32_t height, std::uint8_t* pixels) {
     DesktopPicture choice;
-    std::vector<WaylandOutputCopy> copies = waylandCopyOutputs(display, kCopyLimit, output);
+    std::vector<WaylandOutputCopy> copies = waylandCopyOutputs(connection, kCopyLimit, output);
     if (!copies.empty() && !copies.front().picture.empty() && !copies.front().picture.uniform())
         choice.picture = std::move(copies.front().picture);
     else

@@ -4,14 +4,14 @@
 // screenshot; else the program's own picture.
 #pragma once
 
+#include "platform/wayland/wayland_connection.h"
+
+#include <cstddef>
 #include <cstdint>
-#include <string>
 
-struct wl_display;
-
-// The copy of display's output named output (the first when empty), else the portal's
-// screenshot, else the own picture for an output of outputWidth x outputHeight, stretched to
-// width x height into pixels as the snapshot's rows of blue, green, red bytes.
-void waylandStretchDesktop(wl_display* display, const std::string& output, int outputWidth,
-                           int outputHeight, std::int32_t width, std::int32_t height,
-                           std::uint8_t* pixels);
+// The copy of connection's output of index output, else the portal's screenshot, else the own
+// picture for an output of outputWidth x outputHeight, stretched to width x height into pixels
+// as the snapshot's rows of blue, green, red bytes.
+void waylandStretchDesktop(const WaylandConnection& connection, std::size_t output,
+                           int outputWidth, int outputHeight, std::int32_t width,
+                           std::int32_t height, std::uint8_t* pixels);

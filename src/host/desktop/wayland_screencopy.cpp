@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Implements the copies of the outputs: a registry of its own for wl_shm, the outputs (their
-// names and transforms) and the copy managers; then, output by output, the constraints the
-// compositor sets on the buffer, a wl_shm buffer that meets them, the copy and its end.
+// Implements the copies of the outputs: wl_shm and the copy managers bound on the connection's
+// registry; then, output by output, the constraints the compositor sets on the buffer, a wl_shm
+// buffer that meets them, the copy and its end.
 #include "host/desktop/wayland_screencopy.h"
 
 #include "host/desktop/wayland_pixel_formats.h"
@@ -58,63 +58,28 @@ bool dispatchUntil(wl_display* display, Clock::time_point deadline, Finished fin
     return true;
 }
 
-const wl_callback_listener syncListener = {
-    [](void* data, wl_callback*, std::uint32_t) { *static_cast<bool*>(data) = true; }};
-
-// Waits until the compositor has handled every request sent so far.
-bool roundtrip(wl_display* display, Clock::time_point deadline) {
-    bool done = false;
-    wl_callback* callback = wl_display_sync(display);
-    wl_callback_add_listener(callback, &syncListener, &done);
-    const bool answered = dispatchUntil(display, deadline, [&done] { return done; });
-    wl_callback_destroy(callback);
-    return answered;
-}
-
-struct Output {
-    wl_output* output = nullptr;
-    std::uint32_t version = 0;
-    std::string name;
-    std::uint32_t transform = WL_OUTPUT_TRANSFORM_NORMAL;
-
-    Output() = default;
-    Output(const Output&) = delete;
-    Output& operator=(const Output&) = delete;
-    ~Output() {
-        if (version >= WL_OUTPUT_RELEASE_SINCE_VERSION)
-            wl_output_release(output);
-        else
-            wl_output_destroy(output);
-    }
-};
-
-const wl_output_listener outputListener = {
-    [](void* data, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-       const char*, const char*, std::int32_t transform) {
-        static_cast<Output*>(data)->transform = static_cast<std::uint32_t>(transform);
-    },
-    [](void*, wl_output*, std::uint32_t, std::int32_t, std::int32_t, std::int32_t) {},
-    [](void*, wl_output*) {},
-    [](void*, wl_output*, std::int32_t) {},
-    [](void* data, wl_output*, const char* name) { static_cast<Output*>(data)->name = name; },
-    [](void*, wl_output*, const char*) {},
-};
-
-// The globals the copies need, bound on a registry of this module's own.
+// The globals the copies need, bound on the connection's registry.
 struct Globals {
-    wl_registry* registry = nullptr;
     wl_shm* shm = nullptr;
     zwlr_screencopy_manager_v1* screencopy = nullptr;
     std::uint32_t screencopyVersion = 0;
     ext_image_copy_capture_manager_v1* copyCapture = nullptr;
     ext_output_image_capture_source_manager_v1* outputSources = nullptr;
-    std::vector<std::unique_ptr<Output>> outputs;
 
-    Globals() = default;
+    explicit Globals(const WaylandConnection& connection) {
+        shm = bind<wl_shm>(connection, wl_shm_interface, 1);
+        screencopy = bind<zwlr_screencopy_manager_v1>(
+            connection, zwlr_screencopy_manager_v1_interface,
+            ZWLR_SCREENCOPY_FRAME_V1_BUFFER_DONE_SINCE_VERSION, &screencopyVersion);
+        copyCapture =
+            bind<ext_image_copy_capture_manager_v1>(connection,
+                                                    ext_image_copy_capture_manager_v1_interface, 1);
+        outputSources = bind<ext_output_image_capture_source_manager_v1>(
+            connection, ext_output_image_capture_source_manager_v1_interface, 1);
+    }
     Globals(const Globals&) = delete;
     Globals& operator=(const Globals&) = delete;
     ~Globals() {
-        outputs.clear();
         if (outputSources != nullptr)
             ext_output_image_capture_source_manager_v1_destroy(outputSources);
         if (copyCapture != nullptr)
@@ -123,49 +88,22 @@ struct Globals {
             zwlr_screencopy_manager_v1_destroy(screencopy);
         if (shm != nullptr)
             wl_shm_destroy(shm);
-        if (registry != nullptr)
-            wl_registry_destroy(registry);
     }
-};
 
-template <typename Proxy>
-Proxy* bindGlobal(wl_registry* registry, std::uint32_t name, const wl_interface* interface,
-                  std::uint32_t version) {
-    return static_cast<Proxy*>(wl_registry_bind(registry, name, interface, version));
-}
-
-void announceGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-                    std::uint32_t version) {
-    Globals& globals = *static_cast<Globals*>(data);
-    const std::string_view is = interface;
-    if (is == wl_shm_interface.name && globals.shm == nullptr) {
-        globals.shm = bindGlobal<wl_shm>(registry, name, &wl_shm_interface, 1);
-    } else if (is == wl_output_interface.name) {
-        auto output = std::make_unique<Output>();
-        output->version = std::min<std::uint32_t>(version, WL_OUTPUT_NAME_SINCE_VERSION);
-        output->output =
-            bindGlobal<wl_output>(registry, name, &wl_output_interface, output->version);
-        wl_output_add_listener(output->output, &outputListener, output.get());
-        globals.outputs.push_back(std::move(output));
-    } else if (is == zwlr_screencopy_manager_v1_interface.name && globals.screencopy == nullptr) {
-        globals.screencopyVersion =
-            std::min<std::uint32_t>(version, ZWLR_SCREENCOPY_FRAME_V1_BUFFER_DONE_SINCE_VERSION);
-        globals.screencopy = bindGlobal<zwlr_screencopy_manager_v1>(
-            registry, name, &zwlr_screencopy_manager_v1_interface, globals.screencopyVersion);
-    } else if (is == ext_image_copy_capture_manager_v1_interface.name &&
-               globals.copyCapture == nullptr) {
-        globals.copyCapture = bindGlobal<ext_image_copy_capture_manager_v1>(
-            registry, name, &ext_image_copy_capture_manager_v1_interface, 1);
-    } else if (is == ext_output_image_capture_source_manager_v1_interface.name &&
-               globals.outputSources == nullptr) {
-        globals.outputSources = bindGlobal<ext_output_image_capture_source_manager_v1>(
-            registry, name, &ext_output_image_capture_source_manager_v1_interface, 1);
+    // The global of interface at the lower of its version and wanted (written to bound), or
+    // nullptr when the compositor offers none.
+    template <typename Proxy>
+    static Proxy* bind(const WaylandConnection& connection, const wl_interface& interface,
+                       std::uint32_t wanted, std::uint32_t* bound = nullptr) {
+        const WaylandGlobal* global = waylandFindGlobal(connection, interface);
+        if (global == nullptr)
+            return nullptr;
+        const std::uint32_t version = std::min(global->version, wanted);
+        if (bound != nullptr)
+            *bound = version;
+        return static_cast<Proxy*>(
+            wl_registry_bind(connection.registry, global->name, &interface, version));
     }
-}
-
-const wl_registry_listener registryListener = {
-    announceGlobal,
-    [](void*, wl_registry*, std::uint32_t) {},
 };
 
 // Where a copy stands, for either protocol.
@@ -231,7 +169,7 @@ const ext_image_copy_capture_frame_v1_listener captureFrameListener = {
 
 // The output's copy through an image copy capture session; empty when it cannot be had.
 RgbPicture copyThroughImageCapture(wl_display* display, const Globals& globals,
-                                   const Output& output, Clock::time_point deadline) {
+                                   const WaylandOutput& output, Clock::time_point deadline) {
     CopyState state;
     ext_image_capture_source_v1* source = ext_output_image_capture_source_manager_v1_create_source(
         globals.outputSources, output.output);
@@ -302,8 +240,8 @@ const zwlr_screencopy_frame_v1_listener screencopyListener = {
 };
 
 // The output's copy through wlroots' screencopy; empty when it cannot be had.
-RgbPicture copyThroughScreencopy(wl_display* display, const Globals& globals, const Output& output,
-                                 Clock::time_point deadline) {
+RgbPicture copyThroughScreencopy(wl_display* display, const Globals& globals,
+                                 const WaylandOutput& output, Clock::time_point deadline) {
     ScreencopyState state;
     state.version = globals.screencopyVersion;
     // The frame's transform is the output's: screencopy copies the output's buffer as it is.
@@ -329,33 +267,31 @@ RgbPicture copyThroughScreencopy(wl_display* display, const Globals& globals, co
 
 } // namespace
 
-std::vector<WaylandOutputCopy>
-waylandCopyOutputs(wl_display* display, std::chrono::milliseconds limit, const std::string& only) {
+std::vector<WaylandOutputCopy> waylandCopyOutputs(const WaylandConnection& connection,
+                                                  std::chrono::milliseconds limit,
+                                                  std::optional<std::size_t> only) {
     std::vector<WaylandOutputCopy> copies;
+    wl_display* display = connection.display;
     if (display == nullptr)
         return copies;
     const Clock::time_point deadline = Clock::now() + limit;
-    Globals globals;
-    globals.registry = wl_display_get_registry(display);
-    wl_registry_add_listener(globals.registry, &registryListener, &globals);
-    // The first answer brings the globals, the second the outputs' own events.
-    if (!roundtrip(display, deadline) || !roundtrip(display, deadline))
-        return copies;
+    const Globals globals(connection);
     const bool imageCapture = globals.copyCapture != nullptr && globals.outputSources != nullptr;
-    bool connected = true;
-    for (const auto& output : globals.outputs) {
-        if (!only.empty() && output->name != only)
+    bool connected = wl_display_get_error(display) == 0;
+    for (std::size_t index = 0; index < connection.outputs.size(); ++index) {
+        const WaylandOutput& output = connection.outputs[index];
+        if ((only && index != *only) || output.removed)
             continue;
         WaylandOutputCopy copy;
-        copy.name = output->name;
+        copy.name = output.name;
         if (connected && globals.shm != nullptr && imageCapture) {
-            copy.picture = copyThroughImageCapture(display, globals, *output, deadline);
+            copy.picture = copyThroughImageCapture(display, globals, output, deadline);
             if (!copy.picture.empty())
                 copy.protocol = WaylandCopyProtocol::imageCopyCapture;
         }
         if (connected && globals.shm != nullptr && copy.picture.empty() &&
             globals.screencopy != nullptr) {
-            copy.picture = copyThroughScreencopy(display, globals, *output, deadline);
+            copy.picture = copyThroughScreencopy(display, globals, output, deadline);
             if (!copy.picture.empty())
                 copy.protocol = WaylandCopyProtocol::wlrScreencopy;
         }

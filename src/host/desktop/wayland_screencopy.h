@@ -2,17 +2,18 @@
 // The desktop as a Wayland compositor shows it: each output copied once into a shared-memory
 // buffer, through ext-image-copy-capture-v1 where the compositor offers it, else (or when that
 // copy fails) through wlroots' zwlr_screencopy_manager_v1, without the cursor, as a picture the
-// way the output shows it. Nothing else of the display is touched: the caller's connection keeps
-// its own globals.
+// way the output shows it. The outputs are those the run's connection holds; the copy binds
+// wl_shm and the copy managers on that connection's registry for as long as it copies.
 #pragma once
 
 #include "host/desktop/picture.h"
+#include "platform/wayland/wayland_connection.h"
 
 #include <chrono>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
-
-struct wl_display;
 
 enum class WaylandCopyProtocol { none, imageCopyCapture, wlrScreencopy };
 
@@ -22,9 +23,10 @@ struct WaylandOutputCopy {
     RgbPicture picture;                                       // empty without a copy
 };
 
-// Every output of display, or only the one named only when that is not empty, in the order the
-// compositor announced them, each with its copy. A compositor that has not answered within limit
-// leaves the outputs not yet copied without one; a connection that fails ends the copies there.
-std::vector<WaylandOutputCopy> waylandCopyOutputs(wl_display* display,
-                                                  std::chrono::milliseconds limit,
-                                                  const std::string& only = std::string());
+// Every output of connection, or only the one of index only, in the order the compositor
+// announced them, each with its copy; an output taken away is left out. A compositor that has not
+// answered within limit leaves the outputs not yet copied without one; a connection that fails
+// ends the copies there.
+std::vector<WaylandOutputCopy>
+waylandCopyOutputs(const WaylandConnection& connection, std::chrono::milliseconds limit,
+                   std::optional<std::size_t> only = std::nullopt);

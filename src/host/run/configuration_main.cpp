@@ -23,8 +23,20 @@ constexpr auto SaveLockWait = std::chrono::seconds(3);
 
 int main(int argc, char** argv) {
     const ScrnsaveParse parse = scrnsaveParseCommandLine(argc, argv);
+    if (parse.ok && parse.command.mode == ScrnsaveMode::help) {
+        std::printf("usage: quorvane-config [/c[:ID] | --configure]\n"
+                    "The configuration dialog of quorvane(6), which quorvane starts for /c.\n\n"
+                    "  /c[:ID], --configure, none   open the dialog (owned by the X window ID)\n"
+                    "  -h, --help                   print this help and exit\n"
+                    "  --version                    print the version and exit\n");
+        return 0;
+    }
+    if (parse.ok && parse.command.mode == ScrnsaveMode::version) {
+        std::printf("quorvane-config %s\n", QUORVANE_VERSION);
+        return 0;
+    }
     if (!parse.ok || parse.command.mode != ScrnsaveMode::configure) {
-        std::fprintf(stderr, "quorvane-config: %s; usage: quorvane-config [/c[:ID]]\n",
+        std::fprintf(stderr, "quorvane-config: %s; see 'quorvane-config --help'\n",
                      parse.ok ? "only the configuration dialog runs here" : parse.error.c_str());
         return ExitUsage;
     }

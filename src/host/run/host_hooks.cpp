@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The host's side of the stand-ins' hooks: the run's window for the desktop picture
-// (platform/scrnsave/run_hooks.h, platform/gdi/desktop_source.h), and at each swap the frame
+// The host's side of the stand-ins' hooks: the run's window, handed to the desktop source
+// (platform/scrnsave/run_hooks.h, host/desktop/desktop_source.h), and at each swap the frame
 // rate, the frame record of --frames and --screenshot, the pacing and the return of freed memory
 // (platform/wgl/swap_hooks.h); a drawing thread that could not be started
 // (platform/threads/thread_hooks.h).
-#include "host/desktop/desktop_picture.h"
-#include "host/desktop/wayland_desktop_picture.h"
+#include "host/desktop/desktop_source.h"
 #include "host/pacing/frame_pacing.h"
 #include "host/run/freed_memory.h"
 #include "host/run/run_frames.h"
-#include "platform/gdi/desktop_source.h"
 #include "platform/scrnsave/run_hooks.h"
 #include "platform/scrnsave/run_options.h"
 #include "platform/scrnsave/wake_pipe.h"
@@ -18,17 +16,8 @@
 
 #include <cstdio>
 
-namespace {
-
-// Set on the main thread before the drawing thread starts, cleared after it has ended.
-DesktopRunWindow runWindow;
-RunWindowHandle runHandle;
-
-} // namespace
-
 void hostRunWindowOpened(const RunWindowHandle& window, bool handedOverByXScreenSaver) {
-    runWindow = DesktopRunWindow{window.native, handedOverByXScreenSaver};
-    runHandle = window;
+    desktopRunWindowOpened(window, handedOverByXScreenSaver);
 }
 
 void hostRunEnding() {
@@ -36,19 +25,7 @@ void hostRunEnding() {
 }
 
 void hostRunWindowClosed() {
-    runWindow = DesktopRunWindow{};
-    runHandle = RunWindowHandle{};
-}
-
-// On Wayland, called in WM_CREATE on the thread that reads the run's connection.
-bool hostStretchDesktop(std::int32_t width, std::int32_t height, std::uint8_t* pixels) {
-    if (runHandle.system == RunWindowSystem::wayland) {
-        waylandStretchDesktop(reinterpret_cast<wl_display*>(runHandle.native), runHandle.output,
-                              runHandle.width,
-                              runHandle.height, width, height, pixels);
-        return true;
-    }
-    return desktopStretchPicture(runWindow, width, height, pixels);
+    desktopRunWindowClosed();
 }
 
 void hostBeforeSwap(int width, int height) {

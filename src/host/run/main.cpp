@@ -63,8 +63,7 @@ int main(int argc, char** argv) {
     posixIgnoreFileSizeSignal();
     const ScrnsaveParse parse = scrnsaveParseCommandLine(argc, argv);
     if (!parse.ok) {
-        std::fprintf(stderr, "quorvane: %s; %s\n", parse.error.c_str(),
-                     scrnsaveUsageLine().c_str());
+        std::fprintf(stderr, "quorvane: %s; see 'quorvane --help'\n", parse.error.c_str());
         return ExitUsage;
     }
     const ScrnsaveCommand& command = parse.command;

@@ -2,8 +2,10 @@
 // Implements the choice of a run's window system, as QT_QPA_PLATFORM and SDL_VIDEODRIVER choose
 // theirs: a name in QUORVANE_PLATFORM forces one, else the session's own is taken: Wayland when
 // its compositor can hold a saver, else X11 (which, under a Wayland session, is XWayland).
+// Headless is never taken on its own: a run with no display says so, rather than draw unseen.
 #include "platform/scrnsave/window_system.h"
 
+#include "platform/headless/headless_window_system.h"
 #include "platform/posix/quoted_text.h"
 #include "platform/wayland/wayland_window_system.h"
 #include "platform/x11/x11_window_system.h"
@@ -18,8 +20,10 @@ std::unique_ptr<SaverWindowSystem> scrnsaveOpenWindowSystem(std::string* error) 
             return x11OpenWindowSystem(error);
         if (std::strcmp(forced, "wayland") == 0)
             return waylandOpenWindowSystem(error);
-        *error =
-            "QUORVANE_PLATFORM=" + posixQuoted(forced) + " names no window system (x11, wayland)";
+        if (std::strcmp(forced, "headless") == 0)
+            return headlessOpenWindowSystem();
+        *error = "QUORVANE_PLATFORM=" + posixQuoted(forced) +
+                 " names no window system (x11, wayland, headless)";
         return nullptr;
     }
     const char* wayland = std::getenv("WAYLAND_DISPLAY");

@@ -11,10 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <strings.h>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -235,7 +232,7 @@ bool printsAndExits(const ScrnsaveCommand& command) {
 
 bool applyWindow(ScrnsaveCommand& command, const char*, std::string& error) {
     if (command.modeGiven) {
-        error = "more than one of /s, /p, /l, /c, /a and --window";
+        error = "more than one of /s, /p, /l, /c, /a and --window: " + posixQuoted("--window");
         return false;
     }
     command.modeGiven = true;
@@ -317,6 +314,13 @@ const ScrnsaveOption scrnsaveOptions[] = {
     {"version", nullptr, "print the version and exit", applyVersion},
 };
 
+// Options that also go by one letter after a single dash.
+struct ShortOption {
+    const char* letter;
+    const char* name;
+};
+constexpr ShortOption kShortOptions[] = {{"h", "help"}};
+
 const ScrnsaveOption* findOption(const std::string& name) {
     for (const ScrnsaveOption& option : scrnsaveOptions) {
         if (name == option.name)
@@ -333,10 +337,14 @@ struct ArgumentCursor {
     const char* peek() const { return next < argc ? argv[next] : nullptr; }
 };
 
-// The option's name without its dashes and any "=value"; -h is --help.
+// The option's name without its dashes and any "=value", a short name turned into its long one.
 std::string longOptionName(const char* nameStart, const char* equals) {
     const std::string name = equals != nullptr ? std::string(nameStart, equals) : nameStart;
-    return name == "h" ? "help" : name;
+    for (const ShortOption& option : kShortOptions) {
+        if (name == option.letter)
+            return option.name;
+    }
+    return name;
 }
 
 // A setting's option or --preset: 1 when read into the command, 0 when argument names none.
@@ -447,6 +455,20 @@ bool readLetter(const char* argument, ArgumentCursor& cursor, ScrnsaveParse& par
     }
 }
 
+// What a shell completes after an option, from the name --help gives its value: a file for a
+// name with FILE in it, the alternatives of "A|B", nothing for the others.
+OptionValueKind valueKind(const std::string& valueName, std::vector<std::string>* choices) {
+    if (valueName.find("FILE") != std::string::npos)
+        return OptionValueKind::file;
+    if (valueName.find('|') == std::string::npos)
+        return OptionValueKind::word;
+    std::size_t start = 0;
+    for (std::size_t bar; (bar = valueName.find('|', start)) != std::string::npos; start = bar + 1)
+        choices->push_back(valueName.substr(start, bar - start));
+    choices->push_back(valueName.substr(start));
+    return OptionValueKind::choice;
+}
+
 } // namespace
 
 bool scrnsaveParseWindowId(const char* text, unsigned long* windowId) {
@@ -484,46 +506,21 @@ ScrnsaveParse scrnsaveParseCommandLine(int argc, const char* const* argv) {
     return parse;
 }
 
-std::string scrnsaveUsageLine() {
-    std::string line = "usage: quorvane [/s | /p ID | /c[:ID] | /a [ID]]";
+std::vector<ScrnsaveOptionRow> scrnsaveOptionRows() {
+    std::vector<ScrnsaveOptionRow> rows;
     for (const ScrnsaveOption& option : scrnsaveOptions) {
-        line += std::string(" [--") + option.name;
-        if (option.valueName != nullptr)
-            line += std::string(" ") + option.valueName;
-        line += "]";
+        ScrnsaveOptionRow row;
+        for (const ShortOption& alias : kShortOptions) {
+            if (std::strcmp(alias.name, option.name) == 0)
+                row.spellings.push_back(std::string("-") + alias.letter);
+        }
+        row.spellings.push_back(std::string("--") + option.name);
+        row.help = option.help;
+        if (option.valueName != nullptr) {
+            row.valueName = option.valueName;
+            row.valueKind = valueKind(row.valueName, &row.choices);
+        }
+        rows.push_back(row);
     }
-    return line + " [--preset NAME] [--SETTING VALUE]...";
-}
-
-void scrnsavePrintHelp(std::FILE* stream) {
-    std::fprintf(stream,
-                 "%s\n\n"
-                 "A 3D OpenGL screen saver that animates a snapshot of the desktop.\n\n"
-                 "  /s               run full screen until a key, a button or pointer motion\n"
-                 "  /p ID, /l ID     preview run filling the X window ID\n"
-                 "  /c[:ID], none    open the configuration dialog (owned by window ID)\n"
-                 "  /a [ID]          nothing to do on Linux\n"
-                 "  -h               as --help\n",
-                 scrnsaveUsageLine().c_str());
-    using HelpRows = std::vector<std::pair<std::string, std::string>>;
-    HelpRows optionRows;
-    for (const ScrnsaveOption& option : scrnsaveOptions) {
-        std::string left = std::string("--") + option.name;
-        if (option.valueName != nullptr)
-            left += std::string(" ") + option.valueName;
-        optionRows.emplace_back(left, option.help);
-    }
-    const HelpRows settingRows = scrnsaveSettingHelpRows();
-    // One column for both tables, two spaces past the longest option.
-    std::size_t column = 0;
-    for (const HelpRows& rows : {std::cref(optionRows), std::cref(settingRows)}) {
-        for (const auto& row : rows)
-            column = std::max(column, row.first.size());
-    }
-    const int width = static_cast<int>(column);
-    for (const auto& [left, text] : optionRows)
-        std::fprintf(stream, "  %-*s  %s\n", width, left.c_str(), text.c_str());
-    std::fprintf(stream, "\nThe effect for this run only (the settings file is left as it is):\n");
-    for (const auto& [left, text] : settingRows)
-        std::fprintf(stream, "  %-*s  %s\n", width, left.c_str(), text.c_str());
+    return rows;
 }

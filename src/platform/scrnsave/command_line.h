@@ -6,6 +6,7 @@
 // a run in a window of its own, as XScreenSaver's hacks do.
 #pragma once
 
+#include "platform/scrnsave/option_rows.h"
 #include "platform/scrnsave/run_options.h"
 
 #include <cstdio>
@@ -51,6 +52,5 @@ ScrnsaveParse scrnsaveParseCommandLine(int argc, const char* const* argv);
 // An X window id in decimal or in hexadecimal after 0x, as X tools print it; 0 is no window.
 bool scrnsaveParseWindowId(const char* text, unsigned long* windowId);
 
-// The one-line usage message of a command line the saver cannot serve.
-std::string scrnsaveUsageLine();
+// --help: the modes, then every option with its text wrapped within 80 columns.
 void scrnsavePrintHelp(std::FILE* stream);

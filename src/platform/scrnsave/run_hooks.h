@@ -5,17 +5,17 @@
 #include <cstdint>
 #include <string>
 
-enum class RunWindowSystem { x11, wayland };
+enum class RunWindowSystem { x11, wayland, headless };
 
 // The window a run draws into, as its window system's back end names it; the host reads native
 // through its code for that window system (on X11, native is the window id; on Wayland the run's
-// wl_display, with the name of the output the run covers).
+// WaylandSaverSurface, platform/wayland/wayland_saver_surface.h, which names its connection and
+// the output it covers; headless, nothing but the size).
 struct RunWindowHandle {
     RunWindowSystem system = RunWindowSystem::x11;
     std::uintptr_t native = 0;
-    int width = 0; // the window's size where it is known before the window maps (Wayland), or 0
+    int width = 0; // the size where it is known before the window maps (Wayland, headless), or 0
     int height = 0;
-    std::string output; // the output a full-screen window covers, where the system names it
 };
 
 // Before WM_CREATE: the window the run draws into, and whether XScreenSaver handed it over

@@ -168,6 +168,16 @@ std::string accepted(const ListedSetting& setting) {
     return "a whole number from 0 to " + std::to_string(kMaxWholeNumber);
 }
 
+// What the option of setting accepts, shorter, for --help.
+std::string acceptedInHelp(const ListedSetting& setting) {
+    if (setting.kind == OptionKind::Float)
+        return "a whole number, negative too";
+    const std::string full = accepted(setting);
+    if (full == "a whole number from 0 to " + std::to_string(kMaxWholeNumber))
+        return "a whole number from 0";
+    return full;
+}
+
 bool readValue(const ListedSetting& setting, const char* value, long* parsed) {
     if (std::strcmp(setting.field, "Mode") == 0)
         return readMode(value, parsed);
@@ -250,22 +260,41 @@ bool scrnsaveReadSettingOption(const std::string& name, const char* value, RunSe
     return true;
 }
 
-std::vector<std::pair<std::string, std::string>> scrnsaveSettingHelpRows() {
-    std::vector<std::pair<std::string, std::string>> rows = {
-        {"--preset NAME", "Defaults, Explode1 to Explode4, Wave1 to Wave4"}};
+std::vector<ScrnsaveOptionRow> scrnsaveSettingOptionRows() {
+    std::vector<ScrnsaveOptionRow> rows = {
+        {{"--preset"},
+         {},
+         "NAME",
+         OptionValueKind::choice,
+         {std::begin(kPresetNames), std::end(kPresetNames)},
+         "the settings of a preset button: Defaults, Explode1 to Explode4, Wave1 to Wave4"}};
     for (const ListedSetting& setting : listedSettings) {
         const std::string name = optionName(setting);
         if (setting.kind != OptionKind::Flag) {
-            rows.emplace_back("--" + name + " N",
-                              std::string(setting.field) + ": " + accepted(setting));
+            rows.push_back({{"--" + name}, {}, "N", OptionValueKind::word, {},
+                            std::string(setting.field) + ": " + acceptedInHelp(setting)});
+            if (std::strcmp(setting.field, "Mode") == 0) {
+                rows.back().valueName = "MODE";
+                rows.back().valueKind = OptionValueKind::choice;
+                for (const ModeName& mode : kModeNames)
+                    rows.back().choices.emplace_back(mode.name);
+                rows.back().choices.push_back(std::to_string(kMaxMode));
+            } else if (isTextureSize(setting)) {
+                rows.back().valueKind = OptionValueKind::choice;
+                for (const long size : kTextureSizes)
+                    rows.back().choices.push_back(std::to_string(size));
+            }
             continue;
         }
-        std::string text = std::string("turn ") + setting.field + " on or off";
+        ScrnsaveOptionRow row{{"--" + name, "--no-" + name}, {}, "", OptionValueKind::none, {},
+                              std::string("turn ") + setting.field + " on or off"};
         for (const OptionAlias& alias : kAliases) {
-            if (name == alias.name)
-                text += std::string(" (also --") + alias.alias + ", --no-" + alias.alias + ")";
+            if (name == alias.name) {
+                row.aliases = {std::string("--") + alias.alias, std::string("--no-") + alias.alias};
+                row.help += " (also " + row.aliases[0] + ", " + row.aliases[1] + ")";
+            }
         }
-        rows.emplace_back("--" + name + ", --no-" + name, text);
+        rows.push_back(row);
     }
     return rows;
 }

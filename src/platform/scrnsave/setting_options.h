@@ -5,11 +5,10 @@
 // with the effect's name; and --preset with a preset button's name.
 #pragma once
 
+#include "platform/scrnsave/option_rows.h"
 #include "platform/scrnsave/run_options.h"
 
 #include <string>
-#include <utility>
-#include <vector>
 
 // How many values the option name (without its dashes) takes: 1, or 0 for a flag's option;
 // -1 when name is none of these options.
@@ -19,6 +18,3 @@ int scrnsaveSettingOptionValues(const std::string& name);
 // error set when the value cannot be used.
 bool scrnsaveReadSettingOption(const std::string& name, const char* value, RunSetting* setting,
                                std::string* error);
-
-// One row per option for --help: the option as it is typed, and what it sets.
-std::vector<std::pair<std::string, std::string>> scrnsaveSettingHelpRows();

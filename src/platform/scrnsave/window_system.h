@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window system of a saver run, as the run's driver uses it: find or make the window, give
 // the drawing thread a window to draw into, show it, wait for what ends the run, hide it and
-// close it. One back end per window system (X11, Wayland), chosen when the run starts.
+// close it. One back end per window system (X11, Wayland, headless), chosen when the run starts.
 #pragma once
 
 #include "platform/scrnsave/command_line.h"
@@ -48,7 +48,7 @@ class SaverWindowSystem {
     virtual std::string lostConnection() const = 0;
 };
 
-// The run's window system: QUORVANE_PLATFORM names one (x11, wayland), else Wayland when
-// $WAYLAND_DISPLAY connects and offers layer-shell, else X11 through $DISPLAY.
+// The run's window system: QUORVANE_PLATFORM names one (x11, wayland, headless), else Wayland
+// when $WAYLAND_DISPLAY connects and offers layer-shell, else X11 through $DISPLAY.
 // nullptr with error set when the one named or found cannot start.
 std::unique_ptr<SaverWindowSystem> scrnsaveOpenWindowSystem(std::string* error);

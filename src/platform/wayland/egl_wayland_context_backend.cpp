@@ -18,7 +18,7 @@ constexpr BYTE kChannelBits = 8;
 constexpr BYTE kRedShift = 16;
 constexpr BYTE kGreenShift = 8;
 
-class EglWaylandWindow final : public EglNativeWindow {
+class EglWaylandWindow final : public EglNativeSurface {
   public:
     EglWaylandWindow(wl_display* connection, const WaylandSurfaceSize& configured)
         : display(connection), size(configured) {}
@@ -33,34 +33,33 @@ class EglWaylandWindow final : public EglNativeWindow {
         return !gone() && *width > 0 && *height > 0;
     }
 
-    bool windowCapable(EGLint, const PIXELFORMATDESCRIPTOR& sized) const override {
+    EGLint surfaceBit() const override { return EGL_WINDOW_BIT; }
+
+    bool drawCapable(EGLint, const PIXELFORMATDESCRIPTOR& sized) const override {
         return sized.cRedBits == kChannelBits && sized.cGreenBits == kChannelBits &&
                sized.cBlueBits == kChannelBits && sized.cAlphaBits == 0;
     }
 
     void shifts(EGLint, PIXELFORMATDESCRIPTOR* description) const override {
-        if (!windowCapable(0, *description))
+        if (!drawCapable(0, *description))
             return;
         description->cRedShift = kRedShift;
         description->cGreenShift = kGreenShift;
         description->cBlueShift = 0;
     }
 
-    bool create(EGLint, int width, int height) override {
+    EGLSurface create(EGLDisplay eglDisplay, EGLConfig config, EGLint, int width,
+                      int height) override {
         if (surface == nullptr)
-            return false;
+            return EGL_NO_SURFACE;
         eglWindow = wl_egl_window_create(surface, width, height);
-        return eglWindow != nullptr;
-    }
-
-    EGLNativeWindowType window() const override {
-        return reinterpret_cast<EGLNativeWindowType>(eglWindow);
-    }
-
-    void destroy() override {
-        if (eglWindow != nullptr)
-            wl_egl_window_destroy(eglWindow);
-        eglWindow = nullptr;
+        if (eglWindow == nullptr)
+            return EGL_NO_SURFACE;
+        EGLSurface made = eglCreateWindowSurface(
+            eglDisplay, config, reinterpret_cast<EGLNativeWindowType>(eglWindow), nullptr);
+        if (made == EGL_NO_SURFACE)
+            destroy();
+        return made;
     }
 
     // The run's own surface lasts until the drawing has ended.
@@ -80,6 +79,13 @@ class EglWaylandWindow final : public EglNativeWindow {
     EglWaylandWindow& operator=(const EglWaylandWindow&) = delete;
 
   private:
+    // After the surface on it is destroyed.
+    void destroy() {
+        if (eglWindow != nullptr)
+            wl_egl_window_destroy(eglWindow);
+        eglWindow = nullptr;
+    }
+
     wl_display* const display;
     const WaylandSurfaceSize& size;
     wl_surface* surface = nullptr;

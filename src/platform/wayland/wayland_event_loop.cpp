@@ -10,8 +10,8 @@
 #include <poll.h>
 #include <unistd.h>
 
-bool waylandRunEventLoop(WaylandSaver& saver) {
-    wl_display* display = saver.display;
+bool waylandRunEventLoop(WaylandSaverSurface& saver) {
+    wl_display* display = saver.connection->display;
     pollfd watched[2] = {{wl_display_get_fd(display), POLLIN, 0},
                          {scrnsaveWakePipe.readFd, POLLIN, 0}};
     for (;;) {
@@ -19,7 +19,7 @@ bool waylandRunEventLoop(WaylandSaver& saver) {
             if (wl_display_dispatch_pending(display) < 0)
                 return false;
         }
-        if (saver.ended) {
+        if (waylandSaverSurfaceEnded(saver)) {
             wl_display_cancel_read(display);
             return true;
         }

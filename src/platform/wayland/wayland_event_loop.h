@@ -5,6 +5,6 @@
 
 #include "platform/wayland/wayland_saver_surface.h"
 
-// Returns when the surface's input or its end (WaylandSaver::ended), a signal or the frame limit
-// (bytes on the wake pipe) ends the run, or when the connection fails: then false.
-bool waylandRunEventLoop(WaylandSaver& saver);
+// Returns when the seat's input or the surface's end (waylandSaverSurfaceEnded), a signal or the
+// frame limit (bytes on the wake pipe) ends the run, or when the connection fails: then false.
+bool waylandRunEventLoop(WaylandSaverSurface& saver);

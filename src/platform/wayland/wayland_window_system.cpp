@@ -3,16 +3,16 @@
 // loop (wayland_event_loop.h), on one connection that the drawing thread's EGL shares. The
 // surface maps with the first frame drawn into it, after WM_CREATE has copied the desktop. Full
 // screen over several outputs, the run is a group of runs, one per output
-// (wayland_output_group.h); one saver at a time holds for the display and for each output.
+// (platform/scrnsave/run_group.h); one saver at a time holds for the display and for each output.
 #include "platform/wayland/wayland_window_system.h"
 
 #include "platform/gdi/desktop_size.h"
 #include "platform/posix/quoted_text.h"
 #include "platform/registry/regfile_store.h"
+#include "platform/scrnsave/run_group.h"
 #include "platform/scrnsave/run_options.h"
 #include "platform/scrnsave/single_run_lock.h"
 #include "platform/wayland/wayland_event_loop.h"
-#include "platform/wayland/wayland_output_group.h"
 #include "platform/wayland/wayland_saver_surface.h"
 #include "platform/wayland/wayland_target_window.h"
 
@@ -20,6 +20,20 @@
 #include <poll.h>
 
 namespace {
+
+constexpr const char* kOutputVariable = "QUORVANE_WAYLAND_OUTPUT";
+
+// The output a run covers, from its environment: QUORVANE_WAYLAND_OUTPUT names it (empty: the
+// first), and the group it belongs to, if any.
+struct WaylandOutputAssignment {
+    std::string output;
+    pid_t group = 0;
+};
+
+WaylandOutputAssignment waylandOutputAssignment() {
+    const char* output = std::getenv(kOutputVariable);
+    return WaylandOutputAssignment{output != nullptr ? output : "", scrnsaveRunGroupParent()};
+}
 
 // The runs of a group end together and each writes the settings back, one after another under
 // the store's lock: long enough for the others' writes of even a large store. Their surfaces
@@ -62,32 +76,39 @@ bool connectionHungUp(wl_display* display) {
     }
 }
 
-// The names of every output, when there are several and all of them are named: a group can
-// assign each its run.
-std::vector<std::string> outputsToSpreadOver(const WaylandSaver& saver) {
-    std::vector<std::string> names;
-    for (const WaylandOutput& output : saver.outputs) {
+// A run for every output, when there are several and all of them are named: a group can assign
+// each its output by name.
+std::vector<RunGroupMember> outputsToSpreadOver(const WaylandConnection& connection) {
+    std::vector<RunGroupMember> members;
+    for (const WaylandOutput& output : connection.outputs) {
         if (output.name.empty())
             return {};
-        names.push_back(output.name);
+        members.push_back(RunGroupMember{{std::string(kOutputVariable) + "=" + output.name}});
     }
-    return names.size() > 1 ? names : std::vector<std::string>();
+    return members.size() > 1 ? members : std::vector<RunGroupMember>();
 }
 
 class WaylandWindowSystem final : public SaverWindowSystem {
   public:
     WaylandWindowSystem(wl_display* opened, std::string name)
-        : display(opened), displayName(std::move(name)) {}
+        : display(opened), displayName(std::move(name)) {
+        saver.connection = &connection;
+    }
 
     ~WaylandWindowSystem() override {
         waylandCloseSaverSurface(&saver);
+        waylandReleaseConnection(&connection);
         wl_display_disconnect(display);
     }
 
     WaylandWindowSystem(const WaylandWindowSystem&) = delete;
     WaylandWindowSystem& operator=(const WaylandWindowSystem&) = delete;
 
-    bool bindGlobals() { return waylandBindSaverGlobals(display, &saver); }
+    // False when the compositor lacks layer-shell or has no output.
+    bool bindGlobals() {
+        return waylandBindConnection(display, &connection) && connection.compositor != nullptr &&
+               connection.layerShell != nullptr && !connection.outputs.empty();
+    }
 
     bool openWindow(const ScrnsaveCommand& command, std::string* error) override {
         const std::string refused = waylandRefusedOption(command);
@@ -104,10 +125,10 @@ class WaylandWindowSystem final : public SaverWindowSystem {
                 statusWithoutDrawing = 0;
                 return true;
             }
-            const std::vector<std::string> outputs = outputsToSpreadOver(saver);
+            const std::vector<RunGroupMember> outputs = outputsToSpreadOver(connection);
             if (assignment.output.empty() && !outputs.empty()) {
                 writeNoScreenshot();
-                statusWithoutDrawing = waylandRunOutputGroup(outputs);
+                statusWithoutDrawing = scrnsaveRunGroup(outputs);
                 // Each run saw the compositor's end too; the group tells of it once.
                 lost = connectionHungUp(display);
                 return true;
@@ -122,7 +143,7 @@ class WaylandWindowSystem final : public SaverWindowSystem {
             regfileSetLockWait(kGroupStoreLockWait);
         if (!waylandOpenSaverSurface(command, &saver, error))
             return false;
-        if (saver.ended) {
+        if (waylandSaverSurfaceEnded(saver)) {
             statusWithoutDrawing = 0;
             return true;
         }
@@ -135,8 +156,8 @@ class WaylandWindowSystem final : public SaverWindowSystem {
     bool handedOverByXScreenSaver() const override { return false; }
 
     RunWindowHandle runWindow() const override {
-        return RunWindowHandle{RunWindowSystem::wayland, reinterpret_cast<std::uintptr_t>(display),
-                               saver.size.width.load(), saver.size.height.load(), outputName()};
+        return RunWindowHandle{RunWindowSystem::wayland, reinterpret_cast<std::uintptr_t>(&saver),
+                               saver.size.width.load(), saver.size.height.load()};
     }
 
     std::unique_ptr<GlTargetWindow> makeTargetWindow() override {
@@ -155,12 +176,13 @@ class WaylandWindowSystem final : public SaverWindowSystem {
         saver.resized = nullptr;
         if (!lost)
             waylandHideSaverSurface(&saver);
-        if (saver.endedByInput)
-            waylandTellGroupOfInput(assignment);
+        if (connection.input.endedByInput)
+            scrnsaveTellGroupOfInput(assignment.group);
     }
 
     void closeWindow() override {
         waylandCloseSaverSurface(&saver);
+        waylandReleaseConnection(&connection);
         gdiSetDesktopSize(0, 0);
     }
 
@@ -176,14 +198,11 @@ class WaylandWindowSystem final : public SaverWindowSystem {
     wl_display* const display;
     const std::string displayName;
     const WaylandOutputAssignment assignment = waylandOutputAssignment();
-    WaylandSaver saver;
+    WaylandConnection connection;
+    WaylandSaverSurface saver;
     std::unique_ptr<SingleRunLock> lock;
     std::optional<int> statusWithoutDrawing;
     bool lost = false;
-
-    std::string outputName() const {
-        return saver.covered ? saver.outputs[*saver.covered].name : std::string();
-    }
 };
 
 } // namespace

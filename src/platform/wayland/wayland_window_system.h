@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The Wayland back end of a saver run, on compositors with wlroots' layer-shell.
 // Offers: full screen as an overlay layer surface on one output, holding the keyboard, the cursor
-// hidden, and every other output covered by a run of its own (wayland_output_group.h); a window
-// of its own (--window) as an xdg_toplevel; one saver at a time on a display; EGL contexts. Does
-// not offer: a window handed over (/p, --window-id, --root are X11 only), GLX, the driver preload.
+// hidden, and every other output covered by a run of its own (platform/scrnsave/run_group.h); a
+// window of its own (--window) as an xdg_toplevel; one saver at a time on a display; EGL
+// contexts. Does not offer: a window handed over (/p, --window-id, --root are X11 only), GLX,
+// the driver preload.
 #pragma once
 
 #include "platform/scrnsave/window_system.h"

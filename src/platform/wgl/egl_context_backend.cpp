@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Implements the EGL back end. A config with the EGL_SLOW_CONFIG caveat is the generic,
-// unaccelerated kind; window surfaces are double-buffered (EGL draws them into a back buffer);
-// PFD_DRAW_TO_WINDOW needs a window-capable config renderable by desktop OpenGL. EGL's own
-// swap interval of one is set to none: frames follow each other unpaced, as on GLX.
+// unaccelerated kind; PFD_DRAW_TO_WINDOW (with PFD_DOUBLEBUFFER: EGL draws every surface of ours
+// into a back buffer) needs a config that can make the native side's kind of surface and that
+// the native side can draw to, renderable by desktop OpenGL. EGL's own swap interval of one is set
+// to none: frames follow each other unpaced, as on GLX.
 #include "platform/wgl/egl_context_backend.h"
 
 #include <algorithm>
@@ -24,8 +25,8 @@ struct EglContext : PlatformGLContext {
 
 class EglContextBackend final : public GlContextBackend {
   public:
-    EglContextBackend(EGLDisplay eglDisplay, std::unique_ptr<EglNativeWindow> nativeWindow)
-        : native(std::move(nativeWindow)), display(eglDisplay) {
+    EglContextBackend(EGLDisplay eglDisplay, std::unique_ptr<EglNativeSurface> nativeSide)
+        : native(std::move(nativeSide)), display(eglDisplay) {
         EGLint count = 0;
         if (eglGetConfigs(display, nullptr, 0, &count) == EGL_TRUE && count > 0) {
             configs.resize(static_cast<std::size_t>(count));
@@ -60,7 +61,7 @@ class EglContextBackend final : public GlContextBackend {
         std::vector<EGLint> kind = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_COLOR_BUFFER_TYPE,
                                     EGL_RGB_BUFFER};
         if ((description.dwFlags & PFD_DRAW_TO_WINDOW) != 0)
-            kind.insert(kind.end(), {EGL_SURFACE_TYPE, EGL_WINDOW_BIT});
+            kind.insert(kind.end(), {EGL_SURFACE_TYPE, native->surfaceBit()});
         const EGLint perChannel = description.cColorBits / 3;
         std::vector<EGLint> sized = kind;
         sized.insert(sized.end(),
@@ -75,13 +76,10 @@ class EglContextBackend final : public GlContextBackend {
 
     bool setFormat(int index, int width, int height) override {
         EGLConfig config = configs[static_cast<std::size_t>(index - 1)];
-        if (!native->create(attribute(config, EGL_NATIVE_VISUAL_ID), width, height))
+        surface =
+            native->create(display, config, attribute(config, EGL_NATIVE_VISUAL_ID), width, height);
+        if (surface == EGL_NO_SURFACE)
             return false;
-        surface = eglCreateWindowSurface(display, config, native->window(), nullptr);
-        if (surface == EGL_NO_SURFACE) {
-            native->destroy();
-            return false;
-        }
         chosen = config;
         return true;
     }
@@ -152,8 +150,8 @@ class EglContextBackend final : public GlContextBackend {
         description.cAlphaBits = eglCount(read(EGL_ALPHA_SIZE));
         if (desktopGl)
             description.dwFlags |= PFD_SUPPORT_OPENGL;
-        if ((read(EGL_SURFACE_TYPE) & EGL_WINDOW_BIT) != 0 &&
-            native->windowCapable(nativeVisual, description))
+        if ((read(EGL_SURFACE_TYPE) & native->surfaceBit()) != 0 &&
+            native->drawCapable(nativeVisual, description))
             description.dwFlags |= PFD_DRAW_TO_WINDOW | PFD_DOUBLEBUFFER;
         if (read(EGL_CONFIG_CAVEAT) == EGL_SLOW_CONFIG)
             description.dwFlags |= PFD_GENERIC_FORMAT;
@@ -178,7 +176,7 @@ class EglContextBackend final : public GlContextBackend {
     }
 
     // Declared first, destroyed last: its connection outlives the EGL display.
-    const std::unique_ptr<EglNativeWindow> native;
+    const std::unique_ptr<EglNativeSurface> native;
     EGLDisplay display;
     std::vector<EGLConfig> configs;
     EGLConfig chosen = nullptr;
@@ -188,7 +186,7 @@ class EglContextBackend final : public GlContextBackend {
 } // namespace
 
 std::unique_ptr<GlContextBackend> eglOpenContextBackend(EGLenum platform, void* nativeDisplay,
-                                                        std::unique_ptr<EglNativeWindow> native) {
+                                                        std::unique_ptr<EglNativeSurface> native) {
     EGLDisplay display = eglGetPlatformDisplay(platform, nativeDisplay, nullptr);
     if (display == EGL_NO_DISPLAY)
         return nullptr;

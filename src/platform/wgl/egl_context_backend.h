@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The EGL back end of a device context, over any window system: EGL's configs are the formats,
-// in the order eglGetConfigs gives them; contexts bind the desktop OpenGL API with a
-// compatibility profile, so that OpenGL 1.1, display lists and immediate mode work unchanged.
-// What the window system adds, the native window the surface is made on, comes from an
-// EglNativeWindow. Private to platform/wgl.
+// The EGL back end of a device context, over any window system and any kind of surface: EGL's
+// configs are the formats, in the order eglGetConfigs gives them; contexts bind the desktop
+// OpenGL API with a compatibility profile, so that OpenGL 1.1, display lists and immediate mode
+// work unchanged. What the window system adds, the surface the context draws into (a window
+// surface on X11 and Wayland, a pbuffer offscreen), comes from an EglNativeSurface. Private to
+// platform/wgl.
 #pragma once
 
 #include "platform/wgl/device_context.h"
@@ -12,23 +13,26 @@
 
 #include <memory>
 
-// The window-system side of an EGL device context.
-class EglNativeWindow {
+// The window-system side of an EGL device context: the kind of surface it draws into, which
+// configs can make one, and the surface itself.
+class EglNativeSurface {
   public:
-    virtual ~EglNativeWindow() = default;
+    virtual ~EglNativeSurface() = default;
     virtual void attachTo(std::uintptr_t window) = 0;
     virtual bool targetSize(int* width, int* height) = 0;
-    // Whether a window surface of the config with this native visual and the channel sizes of
-    // sized (cRedBits … cAlphaBits) can be drawn to as a Win32 desktop's window is (on X11: a
-    // visual of the screen's depth).
-    virtual bool windowCapable(EGLint nativeVisual, const PIXELFORMATDESCRIPTOR& sized) const = 0;
+    // The EGL_SURFACE_TYPE bit of the surfaces made here (EGL_WINDOW_BIT, EGL_PBUFFER_BIT).
+    virtual EGLint surfaceBit() const = 0;
+    // Whether a surface of the config with this native visual and the channel sizes of sized
+    // (cRedBits … cAlphaBits) can be drawn to as a Win32 desktop's window is (on X11: a visual of
+    // the screen's depth).
+    virtual bool drawCapable(EGLint nativeVisual, const PIXELFORMATDESCRIPTOR& sized) const = 0;
     // The channel shifts of the native visual, as a description's cRedShift … cBlueShift.
     virtual void shifts(EGLint nativeVisual, PIXELFORMATDESCRIPTOR* description) const = 0;
-    // Makes the native window of that visual over the target at this size; false on failure.
-    virtual bool create(EGLint nativeVisual, int width, int height) = 0;
-    virtual EGLNativeWindowType window() const = 0;
-    // After the surface on it is destroyed.
-    virtual void destroy() = 0;
+    // Makes the surface of config (whose native visual is given) on display at this size, with
+    // whatever native window it needs; EGL_NO_SURFACE, with nothing left made, on failure. The
+    // back end destroys the surface, before the native side goes.
+    virtual EGLSurface create(EGLDisplay display, EGLConfig config, EGLint nativeVisual,
+                              int width, int height) = 0;
     virtual bool alive() const = 0;
     // Whether the window system went away under the run: the back end then makes no more EGL
     // calls that could reach it, and leaves what it holds to the process's end.
@@ -36,9 +40,9 @@ class EglNativeWindow {
     virtual bool resize(int width, int height) = 0;
 };
 
-// The back end on the EGL display of platform (EGL_PLATFORM_X11_KHR, EGL_PLATFORM_WAYLAND_KHR)
-// for nativeDisplay, initialised here and terminated when the back end goes (before the native
-// window, which may own the display's connection); nullptr, with native freed, when EGL cannot
-// be started there.
+// The back end on the EGL display of platform (EGL_PLATFORM_X11_KHR, EGL_PLATFORM_WAYLAND_KHR,
+// EGL_PLATFORM_SURFACELESS_MESA) for nativeDisplay, initialised here and terminated when the
+// back end goes (before the native side, which may own the display's connection); nullptr, with
+// native freed, when EGL cannot be started there.
 std::unique_ptr<GlContextBackend> eglOpenContextBackend(EGLenum platform, void* nativeDisplay,
-                                                        std::unique_ptr<EglNativeWindow> native);
+                                                        std::unique_ptr<EglNativeSurface> native);

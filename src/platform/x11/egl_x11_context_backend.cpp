@@ -10,14 +10,16 @@
 
 namespace {
 
-class EglX11Window final : public EglNativeWindow {
+class EglX11Window final : public EglNativeSurface {
   public:
     explicit EglX11Window(Display* display) : x11(display) {}
 
     void attachTo(std::uintptr_t window) override { x11.setTarget(static_cast<Window>(window)); }
     bool targetSize(int* width, int* height) override { return x11.targetSize(width, height); }
 
-    bool windowCapable(EGLint nativeVisual, const PIXELFORMATDESCRIPTOR&) const override {
+    EGLint surfaceBit() const override { return EGL_WINDOW_BIT; }
+
+    bool drawCapable(EGLint nativeVisual, const PIXELFORMATDESCRIPTOR&) const override {
         return x11.windowCapable(x11.visual(static_cast<VisualID>(nativeVisual)));
     }
 
@@ -25,15 +27,17 @@ class EglX11Window final : public EglNativeWindow {
         x11.describeShifts(static_cast<VisualID>(nativeVisual), description);
     }
 
-    bool create(EGLint nativeVisual, int width, int height) override {
-        return nativeVisual != 0 && x11.create(static_cast<VisualID>(nativeVisual), width, height);
+    EGLSurface create(EGLDisplay display, EGLConfig config, EGLint nativeVisual, int width,
+                      int height) override {
+        if (nativeVisual == 0 || !x11.create(static_cast<VisualID>(nativeVisual), width, height))
+            return EGL_NO_SURFACE;
+        EGLSurface surface = eglCreateWindowSurface(
+            display, config, static_cast<EGLNativeWindowType>(x11.window()), nullptr);
+        if (surface == EGL_NO_SURFACE)
+            x11.destroy();
+        return surface;
     }
 
-    EGLNativeWindowType window() const override {
-        return static_cast<EGLNativeWindowType>(x11.window());
-    }
-
-    void destroy() override { x11.destroy(); }
     bool alive() const override { return x11.alive(); }
     bool gone() const override { return x11.serverGone(); }
     bool resize(int width, int height) override { return x11.resize(width, height); }

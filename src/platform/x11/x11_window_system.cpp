@@ -58,7 +58,7 @@ class X11WindowSystem final : public SaverWindowSystem {
     bool windowHandedOver() const override { return saver.hosted; }
     bool handedOverByXScreenSaver() const override { return saver.xscreensaverHost; }
     RunWindowHandle runWindow() const override {
-        return RunWindowHandle{RunWindowSystem::x11, saver.window, 0, 0, std::string()};
+        return RunWindowHandle{RunWindowSystem::x11, saver.window, 0, 0};
     }
 
     std::unique_ptr<GlTargetWindow> makeTargetWindow() override {

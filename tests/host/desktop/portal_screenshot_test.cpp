@@ -320,8 +320,11 @@ TEST_P(WaylandPortalSnapshot, ShowsWhatThePortalMayGive) {
 
     wl_display* display = wl_display_connect(compositor.socket().c_str());
     ASSERT_NE(display, nullptr);
+    WaylandConnection connection;
+    EXPECT_TRUE(waylandBindConnection(display, &connection));
     std::vector<std::uint8_t> snapshot(static_cast<size_t>(width) * height * 3);
-    waylandStretchDesktop(display, "", width, height, width, height, snapshot.data());
+    waylandStretchDesktop(connection, 0, width, height, width, height, snapshot.data());
+    waylandReleaseConnection(&connection);
     wl_display_disconnect(display);
 
     EXPECT_TRUE(snapshotShows(snapshot, c.shown));

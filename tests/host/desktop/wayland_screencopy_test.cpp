@@ -28,7 +28,13 @@ std::vector<WaylandOutputCopy> copyOutputs(const std::string& socket) {
         ADD_FAILURE() << "cannot connect to " << socket;
         return {};
     }
-    std::vector<WaylandOutputCopy> copies = waylandCopyOutputs(display, copyLimit);
+    WaylandConnection connection;
+    std::vector<WaylandOutputCopy> copies;
+    if (waylandBindConnection(display, &connection))
+        copies = waylandCopyOutputs(connection, copyLimit);
+    else
+        ADD_FAILURE() << "cannot bind the globals of " << socket;
+    waylandReleaseConnection(&connection);
     wl_display_disconnect(display);
     return copies;
 }

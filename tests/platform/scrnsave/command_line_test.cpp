@@ -119,12 +119,4 @@ std::string caseName(const testing::TestParamInfo<CommandLineCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandLineTest, testing::ValuesIn(kCases), caseName);
 
-TEST(CommandLineUsage, UsageIsOneLineNamingEveryOption) {
-    const std::string usage = scrnsaveUsageLine();
-    EXPECT_EQ(usage.find('\n'), std::string::npos);
-    for (const char* option : {"/s", "/p ID", "--window-id ID", "--root", "--frames N",
-                               "--screenshot FILE.png", "--help", "--version"})
-        EXPECT_NE(usage.find(option), std::string::npos) << option;
-}
-
 } // namespace

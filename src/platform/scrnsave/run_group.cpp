@@ -3,8 +3,8 @@
 // from /proc/self/cmdline, so that every run gets exactly the arguments the user gave. A run
 // reports input with SIGUSR1 to its parent; SIGCHLD and SIGUSR1 reach the group's loop through
 // the wake pipe, beside the signals that end a run. A run follows the group's process when that
-// dies (PR_SET_PDEATHSIG), so that no surface stays up without it.
-#include "platform/wayland/wayland_output_group.h"
+// dies (PR_SET_PDEATHSIG), so that no window stays up without it.
+#include "platform/scrnsave/run_group.h"
 
 #include "platform/scrnsave/wake_pipe.h"
 
@@ -24,7 +24,6 @@ extern char** environ;
 
 namespace {
 
-constexpr const char* kOutputVariable = "QUORVANE_WAYLAND_OUTPUT";
 constexpr const char* kGroupVariable = "QUORVANE_OUTPUT_GROUP";
 constexpr char kChildEnded = 'C';
 constexpr char kInputReported = 'I';
@@ -71,14 +70,24 @@ std::vector<std::string> ownCommandLine() {
     return arguments;
 }
 
-// The process's environment without the group's variables, which each run gets anew.
-std::vector<std::string> environmentWithoutGroup() {
+// The name of a "NAME=value" variable.
+std::string_view variableName(std::string_view variable) {
+    return variable.substr(0, variable.find('='));
+}
+
+// The process's environment without the group's variable and those that members set, which each
+// run gets anew.
+std::vector<std::string> environmentWithoutGroup(const std::vector<RunGroupMember>& members) {
     std::vector<std::string> kept;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string_view text = *entry;
-        const std::string_view name = text.substr(0, text.find('='));
-        if (name != kOutputVariable && name != kGroupVariable)
-            kept.emplace_back(text);
+        const std::string_view name = variableName(*entry);
+        bool assigned = name == kGroupVariable;
+        for (const RunGroupMember& member : members) {
+            for (const std::string& variable : member.assignment)
+                assigned = assigned || variableName(variable) == name;
+        }
+        if (!assigned)
+            kept.emplace_back(*entry);
     }
     return kept;
 }
@@ -91,17 +100,17 @@ std::vector<char*> pointersOf(std::vector<std::string>& texts) {
     return pointers;
 }
 
-struct OutputRun {
+struct MemberRun {
     pid_t pid = -1;
     bool ended = true;
     int status = 0;
 };
 
-OutputRun startRun(std::vector<std::string> arguments, std::vector<std::string> environment) {
+MemberRun startRun(std::vector<std::string> arguments, std::vector<std::string> environment) {
     std::vector<char*> argumentPointers = pointersOf(arguments);
     std::vector<char*> environmentPointers = pointersOf(environment);
     const pid_t group = getpid();
-    OutputRun run;
+    MemberRun run;
     run.pid = fork();
     if (run.pid == 0) {
         // Only what is safe between fork and exec in a process with threads.
@@ -127,11 +136,11 @@ int exitStatus(int waited) {
     return 0;
 }
 
-void reapEnded(std::vector<OutputRun>& runs) {
+void reapEnded(std::vector<MemberRun>& runs) {
     int waited = 0;
     pid_t pid;
     while ((pid = waitpid(-1, &waited, WNOHANG)) > 0) {
-        for (OutputRun& run : runs) {
+        for (MemberRun& run : runs) {
             if (run.pid == pid) {
                 run.ended = true;
                 run.status = exitStatus(waited);
@@ -140,16 +149,16 @@ void reapEnded(std::vector<OutputRun>& runs) {
     }
 }
 
-bool allEnded(const std::vector<OutputRun>& runs) {
-    for (const OutputRun& run : runs) {
+bool allEnded(const std::vector<MemberRun>& runs) {
+    for (const MemberRun& run : runs) {
         if (!run.ended)
             return false;
     }
     return true;
 }
 
-void endAll(const std::vector<OutputRun>& runs) {
-    for (const OutputRun& run : runs) {
+void endAll(const std::vector<MemberRun>& runs) {
+    for (const MemberRun& run : runs) {
         if (!run.ended)
             kill(run.pid, SIGTERM);
     }
@@ -157,29 +166,27 @@ void endAll(const std::vector<OutputRun>& runs) {
 
 } // namespace
 
-WaylandOutputAssignment waylandOutputAssignment() {
-    WaylandOutputAssignment assignment;
-    if (const char* output = std::getenv(kOutputVariable))
-        assignment.output = output;
-    if (const char* group = std::getenv(kGroupVariable)) {
-        char* end = nullptr;
-        const long pid = std::strtol(group, &end, 10);
-        if (end != group && *end == '\0' && pid > 1 && pid == static_cast<long>(getppid()))
-            assignment.group = static_cast<pid_t>(pid);
-    }
-    return assignment;
+pid_t scrnsaveRunGroupParent() {
+    const char* group = std::getenv(kGroupVariable);
+    if (group == nullptr)
+        return 0;
+    char* end = nullptr;
+    const long pid = std::strtol(group, &end, 10);
+    if (end != group && *end == '\0' && pid > 1 && pid == static_cast<long>(getppid()))
+        return static_cast<pid_t>(pid);
+    return 0;
 }
 
-int waylandRunOutputGroup(const std::vector<std::string>& outputs) {
+int scrnsaveRunGroup(const std::vector<RunGroupMember>& members) {
     handleSignal(SIGCHLD, groupOnChildEnded);
     handleSignal(SIGUSR1, groupOnInputReported);
     const std::vector<std::string> arguments = ownCommandLine();
-    const std::vector<std::string> environment = environmentWithoutGroup();
+    const std::vector<std::string> environment = environmentWithoutGroup(members);
     const std::string group = std::string(kGroupVariable) + "=" + std::to_string(getpid());
-    std::vector<OutputRun> runs;
-    for (const std::string& output : outputs) {
+    std::vector<MemberRun> runs;
+    for (const RunGroupMember& member : members) {
         std::vector<std::string> assigned = environment;
-        assigned.push_back(std::string(kOutputVariable) + "=" + output);
+        assigned.insert(assigned.end(), member.assignment.begin(), member.assignment.end());
         assigned.push_back(group);
         runs.push_back(startRun(arguments, std::move(assigned)));
     }
@@ -202,14 +209,14 @@ int waylandRunOutputGroup(const std::vector<std::string>& outputs) {
     }
     handleSignal(SIGCHLD, SIG_DFL);
     handleSignal(SIGUSR1, SIG_DFL);
-    for (const OutputRun& run : runs) {
+    for (const MemberRun& run : runs) {
         if (run.status != 0)
             return run.status;
     }
     return 0;
 }
 
-void waylandTellGroupOfInput(const WaylandOutputAssignment& assignment) {
-    if (assignment.group != 0 && assignment.group == getppid())
-        kill(assignment.group, SIGUSR1);
+void scrnsaveTellGroupOfInput(pid_t group) {
+    if (group != 0 && group == getppid())
+        kill(group, SIGUSR1);
 }

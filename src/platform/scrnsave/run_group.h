@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+// One run per part of the desktop (a Wayland output, an X monitor), as the saver's state is the
+// process's own: the process the user started runs the program again once for each part, all
+// together, and waits for them. Input on any part ends them all; a run whose part goes away ends
+// alone. Each back end names the parts and tells each run its own through its environment; the
+// group itself knows no window system.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// One run of a group: the variables ("NAME=value") that assign it its part, set in its
+// environment in place of any of the same names.
+struct RunGroupMember {
+    std::vector<std::string> assignment;
+};
+
+// The process id of the group this run belongs to, from QUORVANE_OUTPUT_GROUP, which counts only
+// while that process is this one's parent; 0 for a run of no group.
+pid_t scrnsaveRunGroupParent();
+
+// Runs this program with its own command line once for each member, each with its assignment,
+// and waits until all have ended. When one reports input, or this process gets SIGTERM, SIGINT or
+// SIGHUP, ends the others with SIGTERM. Uses the wake pipe, which must be open. Returns 0, or the
+// status of the first run, in the order of members, that failed.
+int scrnsaveRunGroup(const std::vector<RunGroupMember>& members);
+
+// From a run of a group that input has ended: has the group's process end the other runs.
+void scrnsaveTellGroupOfInput(pid_t group);
