@@ -16,6 +16,7 @@
 #include "platform/wayland/wayland_saver_surface.h"
 #include "platform/wayland/wayland_target_window.h"
 
+#include <climits>
 #include <cstdlib>
 #include <poll.h>
 
@@ -88,6 +89,19 @@ std::vector<RunGroupMember> outputsToSpreadOver(const WaylandConnection& connect
     return members.size() > 1 ? members : std::vector<RunGroupMember>();
 }
 
+// The compositor's socket as a path, the same for every run on it whatever its environment:
+// a name relative to the runtime folder, which is set when the run has connected, is taken in
+// it.
+std::string waylandSocketPath(const std::string& name) {
+    std::string path = name;
+    if (name.front() != '/') {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        path = std::string(runtime != nullptr ? runtime : "") + "/" + name;
+    }
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+}
+
 class WaylandWindowSystem final : public SaverWindowSystem {
   public:
     WaylandWindowSystem(wl_display* opened, std::string name)
@@ -119,8 +133,13 @@ class WaylandWindowSystem final : public SaverWindowSystem {
         }
         const bool fullScreen = command.mode == ScrnsaveMode::fullScreen;
         if (fullScreen) {
+            const std::string socket = waylandSocketPath(displayName);
             lock = std::make_unique<SingleRunLock>(
-                assignment.output.empty() ? displayName : displayName + "@" + assignment.output);
+                assignment.output.empty() ? socket : socket + "@" + assignment.output);
+            if (!lock->failure().empty()) {
+                *error = lock->failure() + " (" + posixQuoted(displayName) + ")";
+                return false;
+            }
             if (lock->heldElsewhere()) {
                 statusWithoutDrawing = 0;
                 return true;
