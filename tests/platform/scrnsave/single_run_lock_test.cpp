@@ -22,7 +22,8 @@
 
 namespace {
 
-constexpr const char* kDisplay = "/run/user/test/wayland-1";
+// A display of each test's own: the tests run at once, in processes of the same user.
+const std::string kDisplay = "/run/user/test/wayland-" + std::to_string(getpid());
 constexpr uid_t kOtherUser = 65534;
 
 // Sets or removes XDG_RUNTIME_DIR for the test's life.
