@@ -22,6 +22,7 @@
 //                       with the screenshot turned half round, written to PATH
 //   --neighbour PATH    before the answer, the portal answers another caller's request with the
 //                       screenshot turned half round, written to PATH
+//   --called PATH       at each call, before anything else, makes an empty file at PATH
 //
 // A request without a handle_token, or that is not plainly neither interactive nor modal, gets
 // response 2, as from a portal that would have asked the user.
@@ -59,6 +60,7 @@ struct Setup {
     std::string answer = "after-reply";
     std::string stranger;
     std::string neighbour;
+    std::string called;
     sd_bus* strangerBus = nullptr;
     unsigned elsewhereCount = 0;
 };
@@ -193,6 +195,8 @@ bool plainRequest(sd_bus_message* call, std::string& token) {
 
 int onScreenshot(sd_bus_message* call, void* data, sd_bus_error*) {
     Setup& setup = *static_cast<Setup*>(data);
+    if (!setup.called.empty())
+        close(open(setup.called.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
     sd_bus* bus = sd_bus_message_get_bus(call);
     const char* parentWindow = nullptr;
     std::string token;
@@ -290,6 +294,8 @@ Setup readArguments(int count, char** arguments) {
             setup.stranger = value;
         else if (option == "--neighbour")
             setup.neighbour = value;
+        else if (option == "--called")
+            setup.called = value;
         else
             fail("unknown option " + option);
     }
