@@ -29,9 +29,14 @@ std::unique_ptr<SaverWindowSystem> scrnsaveOpenWindowSystem(std::string* error) 
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (wayland != nullptr && *wayland != '\0') {
         std::string waylandError;
-        std::unique_ptr<SaverWindowSystem> found = waylandOpenWindowSystem(&waylandError);
+        bool settled = false;
+        std::unique_ptr<SaverWindowSystem> found = waylandOpenWindowSystem(&waylandError, &settled);
         if (found != nullptr)
             return found;
+        if (settled) {
+            *error = waylandError;
+            return nullptr;
+        }
     }
     return x11OpenWindowSystem(error);
 }

@@ -114,18 +114,24 @@ const xdg_wm_base_listener windowShellListener = {answerPing};
 
 } // namespace
 
-bool waylandBindConnection(wl_display* display, WaylandConnection* connection) {
+bool waylandBindConnection(wl_display* display, WaylandConnection* connection,
+                           WaylandAnswer* why) {
+    WaylandAnswer unused = WaylandAnswer::answered;
+    WaylandAnswer& answer = why != nullptr ? *why : unused;
     connection->display = display;
     connection->registry = wl_display_get_registry(display);
     wl_registry_add_listener(connection->registry, &registryListener, connection);
-    if (wl_display_roundtrip(display) < 0)
+    answer = waylandRoundTrip(display, waylandFirstAnswerLimit);
+    if (answer != WaylandAnswer::answered)
         return false;
     if (connection->windowShell != nullptr)
         xdg_wm_base_add_listener(connection->windowShell, &windowShellListener, connection);
     if (connection->seat != nullptr)
         waylandListenToSeat(connection->seat, &connection->input);
     // The outputs' names come in answer to their binds, after the first round trip's end.
-    return connection->outputs.empty() || wl_display_roundtrip(display) >= 0;
+    if (!connection->outputs.empty())
+        answer = waylandRoundTrip(display, waylandAnswerLimit);
+    return answer == WaylandAnswer::answered;
 }
 
 const WaylandGlobal* waylandFindGlobal(const WaylandConnection& connection,

@@ -16,8 +16,11 @@
 #include "platform/wayland/wayland_saver_surface.h"
 #include "platform/wayland/wayland_target_window.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <sys/un.h>
 #include <poll.h>
 
 namespace {
@@ -118,13 +121,20 @@ class WaylandWindowSystem final : public SaverWindowSystem {
     WaylandWindowSystem(const WaylandWindowSystem&) = delete;
     WaylandWindowSystem& operator=(const WaylandWindowSystem&) = delete;
 
-    // False when the compositor lacks layer-shell or has no output.
-    bool bindGlobals() {
-        return waylandBindConnection(display, &connection) && connection.compositor != nullptr &&
-               connection.layerShell != nullptr && !connection.outputs.empty();
+    // False when the compositor lacks layer-shell or has no output, or when it has not answered
+    // (why says so).
+    bool bindGlobals(WaylandAnswer* why) {
+        return waylandBindConnection(display, &connection, why) &&
+               connection.compositor != nullptr && connection.layerShell != nullptr &&
+               !connection.outputs.empty();
     }
 
+    // The run was told to end before the compositor's first answer.
+    void endBeforeStart() { statusWithoutDrawing = 0; }
+
     bool openWindow(const ScrnsaveCommand& command, std::string* error) override {
+        if (statusWithoutDrawing)
+            return true;
         const std::string refused = waylandRefusedOption(command);
         if (!refused.empty()) {
             *error = refused + " is X11 (XScreenSaver) only; under Wayland, run the saver full " +
@@ -226,7 +236,9 @@ class WaylandWindowSystem final : public SaverWindowSystem {
 
 } // namespace
 
-std::unique_ptr<SaverWindowSystem> waylandOpenWindowSystem(std::string* error) {
+std::unique_ptr<SaverWindowSystem> waylandOpenWindowSystem(std::string* error, bool* settled) {
+    bool unused = false;
+    bool& final = settled != nullptr ? *settled : unused;
     const char* named = std::getenv("WAYLAND_DISPLAY");
     const std::string name = named != nullptr && *named != '\0' ? named : "wayland-0";
     // A socket named relative to a runtime folder that is not set: the client library would
@@ -237,16 +249,43 @@ std::unique_ptr<SaverWindowSystem> waylandOpenWindowSystem(std::string* error) {
                  ": XDG_RUNTIME_DIR is not set";
         return nullptr;
     }
+    // The client library would say so on stderr itself, the whole path in its line.
+    const std::string socket = name.front() == '/' ? name : std::string(runtime) + "/" + name;
+    if (socket.size() >= sizeof(sockaddr_un::sun_path)) {
+        final = true;
+        *error = "the Wayland socket's path is " + std::to_string(socket.size()) +
+                 " bytes long, longer than a socket's path can be (" +
+                 std::to_string(sizeof(sockaddr_un::sun_path) - 1) + "); check WAYLAND_DISPLAY";
+        return nullptr;
+    }
     wl_display* display = wl_display_connect(nullptr);
     if (display == nullptr) {
+        const int failure = errno;
+        final = failure == EACCES;
         *error = "cannot connect to the Wayland compositor " + posixQuoted(name) +
-                 "; is WAYLAND_DISPLAY set and the compositor running?";
+                 (failure == EACCES
+                      ? ": " + std::string(std::strerror(failure)) +
+                            " (a compositor of another user?)"
+                      : "; is WAYLAND_DISPLAY set and the compositor running?");
         return nullptr;
     }
     auto windowSystem = std::make_unique<WaylandWindowSystem>(display, name);
-    if (!windowSystem->bindGlobals()) {
-        *error = "the Wayland compositor " + posixQuoted(name) +
-                 " offers no layer-shell (zwlr_layer_shell_v1) surface for a screen saver";
+    WaylandAnswer answer = WaylandAnswer::answered;
+    if (!windowSystem->bindGlobals(&answer)) {
+        if (answer == WaylandAnswer::ended) {
+            windowSystem->endBeforeStart();
+            return windowSystem;
+        }
+        final = answer == WaylandAnswer::silent;
+        *error = answer == WaylandAnswer::silent
+                     ? "the Wayland compositor " + posixQuoted(name) +
+                           " accepted the connection but did not answer within a second; is it "
+                           "stopped?"
+                 : answer == WaylandAnswer::failed
+                     ? "the Wayland compositor " + posixQuoted(name) + " closed the connection"
+                     : "the Wayland compositor " + posixQuoted(name) +
+                           " offers no layer-shell (zwlr_layer_shell_v1) surface for a screen "
+                           "saver";
         return nullptr;
     }
     return windowSystem;

@@ -10,5 +10,8 @@
 #include "platform/scrnsave/window_system.h"
 
 // Connects to $WAYLAND_DISPLAY and checks that the compositor offers layer-shell; nullptr with
-// error set when it cannot.
-std::unique_ptr<SaverWindowSystem> waylandOpenWindowSystem(std::string* error);
+// error set when it cannot, and settled set too when no other window system should be tried:
+// the compositor is there but does not answer, or may not be reached. A run told to end while
+// it waits for the compositor's first answer gets a window system that ends without drawing.
+std::unique_ptr<SaverWindowSystem> waylandOpenWindowSystem(std::string* error,
+                                                           bool* settled = nullptr);
