@@ -6,16 +6,21 @@
 // next call on that display from another thread would wait for ever. Xlib calls the I/O error
 // handler first, so that is where a loss inside an unreturnable call is kept from returning.
 // Mesa's GLX also asks over XCB, and takes the missing reply of a dead connection for a string
-// (glXGetFBConfigs' first call on a display): a fault inside an unreturnable call, on a thread
-// whose connection has died, is that loss too; any other fault goes on as it would have.
+// (glXGetFBConfigs' first call on a display), and Mesa's EGL cleans up after a failed start on
+// a dying server through a null pointer, as it does making a window surface: a fault inside an
+// unreturnable call, or on the drawing thread, while the server of its connection hangs up, is
+// that loss too; any other fault goes on as it would have.
 #include "platform/x11/x11_connection_loss.h"
 
 #include <X11/Xlib-xcb.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <mutex>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -24,10 +29,14 @@ std::atomic<bool> connectionLost{false};
 std::atomic<void (*)()> lossNotify{nullptr};
 
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS};
+constexpr int kHangUpGraceMilliseconds = 500;
+constexpr int kHangUpStepMilliseconds = 10;
 
 thread_local int unreturnableDepth = 0;
 thread_local Display* unreturnableDisplay = nullptr;
 thread_local void (*leftBehindNotify)() = nullptr;
+thread_local bool drawingThread = false;
+std::atomic<Display*> drawingDisplay{nullptr};
 std::once_flag faultHandlerInstalled;
 struct sigaction previousFaultAction[2];
 
@@ -66,11 +75,34 @@ int x11QuietIOError(Display* display) {
     meetUnreturnableLoss(display);
 }
 
+// Whether the server has hung up on the connection, or does within the grace: a server that
+// ends may still answer a request or two with an error, which the driver's start does not
+// survive either, before it closes its clients' sockets. Only what a signal handler may call.
+bool serverHangsUp(xcb_connection_t* connection) {
+    if (xcb_connection_has_error(connection) != 0)
+        return true;
+    const int fd = xcb_get_file_descriptor(connection);
+    for (int waited = 0; waited < kHangUpGraceMilliseconds; waited += kHangUpStepMilliseconds) {
+        char byte = 0;
+        const ssize_t peeked = recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+            return true;
+        pollfd hangUp{fd, POLLRDHUP, 0};
+        if (poll(&hangUp, 1, kHangUpStepMilliseconds) > 0 &&
+            (hangUp.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0)
+            return true;
+    }
+    return false;
+}
+
 void x11FaultInDriver(int signalNumber, siginfo_t*, void*) {
-    Display* display = unreturnableDisplay;
-    if (unreturnableDepth > 0 && display != nullptr &&
-        xcb_connection_has_error(XGetXCBConnection(display)) != 0)
+    const int savedErrno = errno;
+    Display* display = unreturnableDepth > 0 ? unreturnableDisplay
+                       : drawingThread         ? drawingDisplay.load()
+                                               : nullptr;
+    if (display != nullptr && serverHangsUp(XGetXCBConnection(display)))
         meetUnreturnableLoss(display);
+    errno = savedErrno;
     // Returning runs the faulting instruction again, under the handler that was there before.
     sigaction(signalNumber, &previousFaultAction[signalNumber == SIGSEGV ? 0 : 1], nullptr);
 }
@@ -115,6 +147,19 @@ X11UnreturnableCall::X11UnreturnableCall(Display* display) : outerDisplay(unretu
 X11UnreturnableCall::~X11UnreturnableCall() {
     --unreturnableDepth;
     unreturnableDisplay = outerDisplay;
+}
+
+void x11DrawOn(Display* display) {
+    std::call_once(faultHandlerInstalled, installFaultHandler);
+    drawingDisplay.store(display);
+}
+
+void x11StopDrawingOn(Display* display) {
+    drawingDisplay.compare_exchange_strong(display, nullptr);
+}
+
+void x11TreatFaultsAsLoss() {
+    drawingThread = true;
 }
 
 X11LeftBehindOnLoss::X11LeftBehindOnLoss(void (*leftBehind)()) {

@@ -40,6 +40,14 @@ class X11UnreturnableCall {
     Display* const outerDisplay;
 };
 
+// The connection that the run's GL drawing is made on, from its opening to its close: a fault
+// of the GL driver on the drawing thread while that server hangs up is the server's loss, met
+// as inside an unreturnable call.
+void x11DrawOn(Display* display);
+void x11StopDrawingOn(Display* display);
+// Marks the calling thread as the drawing thread, for the rest of its life.
+void x11TreatFaultsAsLoss();
+
 // Marks the calling thread, for as long as it lives, as one the run does not need to end: a
 // loss inside an unreturnable call calls leftBehind (which must wake whoever waits for the
 // thread's result, and not wait for it) and then stops the thread for good.

@@ -36,6 +36,7 @@ PlatformDeviceContext* x11OpenDeviceContext(const std::string& displayName,
 }
 
 PlatformDeviceContext* X11TargetWindow::openDeviceContext(std::string* failure) {
+    x11TreatFaultsAsLoss();
     PlatformDeviceContext* opened = glTakePreloadedDeviceContext(displayName);
     // A preload that met the server's end leaves nothing to open.
     if (opened == nullptr && !x11ConnectionLost())
