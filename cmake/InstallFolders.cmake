@@ -18,6 +18,7 @@ set(quorvane_install_folders
   "${CMAKE_INSTALL_MANDIR}/man6"
   "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps"
   "${CMAKE_INSTALL_DATADIR}/applications/screensavers"
+  "${CMAKE_INSTALL_DATADIR}/gnome-shell/extensions/quorvane@pellmarch/schemas"
   "${CMAKE_INSTALL_DOCDIR}/docs/images"
   "${CMAKE_INSTALL_DATADIR}/bash-completion/completions"
   "${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d")

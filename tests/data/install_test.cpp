@@ -57,6 +57,12 @@ const Placement placements[] = {
     {"/usr/share/icons/hicolor/scalable/apps/quorvane.svg", false},
     {"/usr/share/applications/quorvane.desktop", false},
     {"/usr/share/applications/screensavers/quorvane.desktop", false},
+    {"/usr/share/gnome-shell/extensions/quorvane@pellmarch/metadata.json", false},
+    {"/usr/share/gnome-shell/extensions/quorvane@pellmarch/extension.js", false},
+    {"/usr/share/gnome-shell/extensions/quorvane@pellmarch/schemas/"
+     "org.gnome.shell.extensions.quorvane.gschema.xml",
+     false},
+    {"/usr/share/gnome-shell/extensions/quorvane@pellmarch/schemas/gschemas.compiled", false},
     {"/usr/share/bash-completion/completions/quorvane", false},
     {"/usr/share/bash-completion/completions/quorvane-config", false},
     {"/usr/share/fish/vendor_completions.d/quorvane.fish", false},
@@ -72,6 +78,16 @@ TEST_F(StagedInstall, EveryFileIsInItsPlace) {
         EXPECT_GT(info.st_size, 0) << placement.path;
         EXPECT_EQ((info.st_mode & S_IXUSR) != 0, placement.executable) << placement.path;
     }
+}
+
+// The shell finds an extension by its folder, named as the uuid in its metadata; the module of
+// the tests' own D-Bus interface stays in the source tree.
+TEST_F(StagedInstall, TheGnomeShellExtensionIsInTheFolderOfItsUuid) {
+    const std::string folder = staged("/usr/share/gnome-shell/extensions/quorvane@pellmarch");
+    EXPECT_NE(readFileBytes(folder + "/metadata.json").find("\"uuid\": \"quorvane@pellmarch\""),
+              std::string::npos);
+    struct stat info {};
+    EXPECT_NE(stat((folder + "/testBus.js").c_str(), &info), 0) << "the tests' module is installed";
 }
 
 TEST_F(StagedInstall, HackIsTheInstalledBinaryThroughARelativeLink) {

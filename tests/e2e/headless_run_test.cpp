@@ -95,6 +95,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "--window-id"},
         RefusalCase{"Root", "headless", {"--root", "--frames", "3"}, "--root"},
         RefusalCase{"Window", "headless", {"--window", "--frames", "3"}, "--window"},
+        RefusalCase{"UnreadableDesktop",
+                    "headless",
+                    {"/s", "--frames", "3", "--desktop", "/nonexistent/desktop.png"},
+                    "--desktop \"/nonexistent/desktop.png\""},
+        RefusalCase{"DesktopNotAPicture",
+                    "headless",
+                    {"/s", "--frames", "3", "--desktop", QUORVANE_SOURCE_DIR "/README.md"},
+                    "--desktop"},
+        RefusalCase{"UnwritableVideo",
+                    "headless",
+                    {"/s", "--frames", "3", "--y4m", "/nonexistent/run.y4m"},
+                    "--y4m"},
         RefusalCase{"NoDisplayChosen", std::nullopt, {"/s", "--frames", "3"}, "DISPLAY"}),
     [](const ::testing::TestParamInfo<RefusalCase>& testCase) { return testCase.param.name; });
 

@@ -7,6 +7,9 @@
 #include <ext-image-copy-capture-v1-server-protocol.h>
 #include <wayland-server.h>
 
+#include <atomic>
+#include <cstring>
+
 #include <unistd.h>
 
 namespace {
@@ -141,6 +144,44 @@ void bindManager(wl_client* client, const wl_interface* interface, const Impleme
     wl_resource_set_implementation(resource, calls, data, nullptr);
 }
 
+// Each client watched for the registries it asks for, until it goes.
+struct ClientWatch {
+    std::atomic<int>* made;
+    wl_listener resourceMade;
+    wl_listener clientGone;
+};
+
+void countRegistry(wl_listener* listener, void* data) {
+    ClientWatch* watch = wl_container_of(listener, watch, resourceMade);
+    if (std::strcmp(wl_resource_get_class(static_cast<wl_resource*>(data)), "wl_registry") == 0)
+        ++*watch->made;
+}
+
+void forgetClient(wl_listener* listener, void*) {
+    ClientWatch* watch = wl_container_of(listener, watch, clientGone);
+    wl_list_remove(&watch->resourceMade.link);
+    delete watch;
+}
+
+} // namespace
+
+struct RegistryCounter {
+    wl_listener clientMade;
+    std::atomic<int> made{0};
+};
+
+namespace {
+
+void watchClient(wl_listener* listener, void* data) {
+    RegistryCounter* counter = wl_container_of(listener, counter, clientMade);
+    auto* client = static_cast<wl_client*>(data);
+    auto* watch = new ClientWatch{&counter->made, {}, {}};
+    watch->resourceMade.notify = countRegistry;
+    watch->clientGone.notify = forgetClient;
+    wl_client_add_resource_created_listener(client, &watch->resourceMade);
+    wl_client_add_destroy_listener(client, &watch->clientGone);
+}
+
 } // namespace
 
 ExtCaptureCompositor::ExtCaptureCompositor(Output shown)
@@ -150,6 +191,9 @@ ExtCaptureCompositor::ExtCaptureCompositor(Output shown)
     if (listening < 0)
         return;
     display = wl_display_create();
+    registries = std::make_unique<RegistryCounter>();
+    registries->clientMade.notify = watchClient;
+    wl_display_add_client_created_listener(display, &registries->clientMade);
     wl_display_init_shm(display);
     wl_display_add_shm_format(display, output.format);
     void* data = const_cast<Output*>(&output);
@@ -174,6 +218,10 @@ ExtCaptureCompositor::ExtCaptureCompositor(Output shown)
         return;
     }
     loop = std::thread([this] { wl_display_run(display); });
+}
+
+int ExtCaptureCompositor::registriesMade() const {
+    return registries != nullptr ? registries->made.load() : 0;
 }
 
 ExtCaptureCompositor::~ExtCaptureCompositor() {

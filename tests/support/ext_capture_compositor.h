@@ -4,7 +4,8 @@
 // manager. Each capture fills the client's buffer with a known picture, in the wl_shm format and
 // under the output transform it was given, as a compositor whose output is turned would. Without
 // the copy manager and the capture sources it stands for a compositor that copies nothing, as
-// KDE's KWin. It runs on a thread of its own, on a socket in a folder of its own.
+// KDE's KWin. It counts the registries its clients ask for. It runs on a thread of its own, on a
+// socket in a folder of its own.
 #pragma once
 
 #include "support/root_picture.h"
@@ -12,10 +13,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
 struct wl_display;
+struct RegistryCounter;
 
 class ExtCaptureCompositor {
   public:
@@ -36,6 +39,8 @@ class ExtCaptureCompositor {
     bool started() const { return display != nullptr; }
     // The socket's path, for wl_display_connect.
     const std::string& socket() const { return socketPath; }
+    // The wl_registry objects that the clients have asked for so far.
+    int registriesMade() const;
 
     const Output output;
 
@@ -43,5 +48,6 @@ class ExtCaptureCompositor {
     TempFolder folder;
     std::string socketPath;
     wl_display* display = nullptr;
+    std::unique_ptr<RegistryCounter> registries;
     std::thread loop;
 };

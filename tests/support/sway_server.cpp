@@ -1,27 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "support/sway_server.h"
 
+#include "support/unprivileged_server.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <grp.h>
-#include <pwd.h>
 #include <regex>
 #include <spawn.h>
 #include <sstream>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -29,37 +24,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto startLimit = std::chrono::seconds(20);
 constexpr auto stopLimit = std::chrono::seconds(5);
-
-// The user sway runs as when the test is root.
-struct Unprivileged {
-    uid_t uid = 65534;
-    gid_t gid = 65534;
-};
-
-Unprivileged unprivilegedUser() {
-    Unprivileged user;
-    if (const passwd* entry = getpwnam("nobody")) {
-        user.uid = entry->pw_uid;
-        user.gid = entry->pw_gid;
-    }
-    return user;
-}
-
-// The test's environment with the given variables set or removed, for execve.
-std::vector<std::string>
-environmentWith(const std::map<std::string, std::optional<std::string>>& changes) {
-    std::vector<std::string> entries;
-    for (char** at = environ; *at != nullptr; ++at) {
-        const std::string entry = *at;
-        const std::string name = entry.substr(0, entry.find('='));
-        if (changes.count(name) == 0)
-            entries.push_back(entry);
-    }
-    for (const auto& [name, value] : changes)
-        if (value)
-            entries.push_back(name + "=" + *value);
-    return entries;
-}
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
     std::vector<char*> list;
@@ -69,18 +33,6 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     return list;
 }
 
-bool waitForExit(pid_t pid, Clock::duration limit, int& status) {
-    const auto deadline = Clock::now() + limit;
-    while (true) {
-        const pid_t ended = waitpid(pid, &status, WNOHANG);
-        if (ended == pid || (ended < 0 && errno != EINTR))
-            return true;
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
 } // namespace
 
 SwayServer::SwayServer(int width, int height) : runtime("quorvane-sway") {
@@ -88,10 +40,8 @@ SwayServer::SwayServer(int width, int height) : runtime("quorvane-sway") {
 }
 
 void SwayServer::start(int width, int height) {
-    const bool root = geteuid() == 0;
-    const Unprivileged user = unprivilegedUser();
     const std::string folder = runtime.path();
-    if (root && chown(folder.c_str(), user.uid, user.gid) != 0) {
+    if (!giveToServerUser(folder)) {
         failureText = "cannot give the runtime folder " + folder + " to the user nobody";
         return;
     }
@@ -105,14 +55,7 @@ void SwayServer::start(int width, int height) {
     }
     chmod(configPath.c_str(), 0644);
     ipcSocketPath = folder + "/sway-ipc.sock";
-    const std::string logPath = folder + "/sway.log";
-    const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (log < 0) {
-        failureText = "cannot write " + logPath;
-        return;
-    }
-    std::vector<std::string> arguments = {"sway", "-c", configPath};
-    std::vector<std::string> environment = environmentWith({
+    const std::vector<std::string> environment = environmentWith({
         {"HOME", folder},
         {"XDG_RUNTIME_DIR", folder},
         {"SWAYSOCK", ipcSocketPath},
@@ -123,27 +66,7 @@ void SwayServer::start(int width, int height) {
         {"DISPLAY", std::nullopt},
         {"XDG_CONFIG_HOME", std::nullopt},
     });
-    std::vector<char*> argv = pointers(arguments);
-    std::vector<char*> envp = pointers(environment);
-    const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    serverPid = fork();
-    if (serverPid == 0) {
-        // Its own process group, which the end signals with what sway started.
-        setpgid(0, 0);
-        // As setpriv --reuid --regid --clear-groups: sway checks that it is not root.
-        if (root && (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0))
-            _exit(126);
-        // After the change of user, which clears it: sway goes with the test process, even one
-        // that aborts.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        dup2(devNull, STDIN_FILENO);
-        dup2(log, STDOUT_FILENO);
-        dup2(log, STDERR_FILENO);
-        execvpe("sway", argv.data(), envp.data());
-        _exit(127);
-    }
-    close(log);
-    close(devNull);
+    serverPid = startServerProcess({"sway", "-c", configPath}, environment, folder + "/sway.log");
     if (serverPid < 0) {
         failureText = "cannot start sway";
         return;
@@ -174,14 +97,7 @@ void SwayServer::start(int width, int height) {
 }
 
 SwayServer::~SwayServer() {
-    if (serverPid <= 0)
-        return;
-    kill(-serverPid, SIGTERM);
-    int status = 0;
-    if (!waitForExit(serverPid, stopLimit, status)) {
-        kill(-serverPid, SIGKILL);
-        waitForExit(serverPid, stopLimit, status);
-    }
+    stopServerProcess(serverPid, stopLimit);
 }
 
 std::string SwayServer::logTail() const {

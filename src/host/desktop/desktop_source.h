@@ -7,8 +7,16 @@
 
 #include "platform/scrnsave/run_hooks.h"
 
+#include <string>
+
 // Before WM_CREATE: the window the run draws into, and whether XScreenSaver handed it over.
 void desktopRunWindowOpened(const RunWindowHandle& window, bool handedOverByXScreenSaver);
+
+// Before the run: the picture of --desktop, read from the file at path, is the desktop's on any
+// window system, in place of a grab or a copy; an empty path puts the window system's picture
+// back. False, with the window system's picture kept, when the file cannot be read as a PNG or
+// JPEG picture.
+bool desktopUsePictureFile(const std::string& path);
 
 // After WM_DESTROY: the run has no window any more.
 void desktopRunWindowClosed();

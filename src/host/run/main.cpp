@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: MIT
 // The program's entry point, the screen-saver library's WinMain: reads the command line once into
 // the run's options and starts a saver run, or hands a configuration command line to the dialog
-// program. Around a saver run the host prepares the frame record, the pacing and the projection's
-// shape, and writes the screenshot once the run has ended.
+// program. Around a saver run the host reads the --desktop picture, opens the --y4m stream,
+// prepares the frame record, the pacing and the projection's shape, and writes the screenshot
+// once the run has ended.
 #include "common/projection_shape.h"
 #include "host/pacing/frame_pacing.h"
+#include "host/desktop/desktop_source.h"
 #include "host/png/screenshot_file.h"
 #include "host/run/configuration_exec.h"
 #include "host/run/run_frames.h"
+#include "host/video/y4m_stream.h"
 #include "host/xscreensaver/xscreensaver_prefs.h"
 #include "host/xscreensaver/xscreensaver_register.h"
 #include "platform/posix/posix_write.h"
+#include "platform/posix/quoted_text.h"
 #include "platform/scrnsave/command_line.h"
 #include "platform/scrnsave/run_options.h"
 #include "platform/scrnsave/saver_run.h"
@@ -44,15 +48,35 @@ RunOptions withHostPacing(RunOptions options) {
     return options;
 }
 
+int failWith(const std::string& message) {
+    std::fprintf(stderr, "quorvane: %s\n", message.c_str());
+    return ExitFailure;
+}
+
+// The files a run reads and writes besides the store, opened before it starts, so that one it
+// cannot have ends the process before anything is drawn.
+std::string openRunFiles(const RunOptions& options) {
+    if (!desktopUsePictureFile(options.desktopPath))
+        return "cannot read --desktop " + posixQuoted(options.desktopPath) +
+               " as a PNG or JPEG picture";
+    return options.y4mPath.empty() ? std::string() : y4mStreamOpen(options.y4mPath);
+}
+
 int runSaver(const ScrnsaveCommand& command) {
     setRunOptions(withHostPacing(command.run));
     projectionShape =
         runOptions().windowAspect ? ProjectionShape::window : ProjectionShape::fixed4By3;
     runFramesReset();
+    const std::string unopened = openRunFiles(runOptions());
+    if (!unopened.empty())
+        return failWith(unopened);
     framePacingStart(runOptions().pacing);
     const int status = scrnsaveRunSaver(command);
+    const std::string unwritten = y4mStreamClose();
     if (status != 0)
         return status;
+    if (!unwritten.empty())
+        return failWith(unwritten);
     return writeScreenshot(runOptions().screenshotPath) ? 0 : ExitFailure;
 }
 

@@ -2,6 +2,7 @@
 // The process's one RunFrames, and the count and copy of each frame shown.
 #include "host/run/run_frames.h"
 
+#include "host/video/y4m_stream.h"
 #include "platform/scrnsave/run_options.h"
 #include "platform/scrnsave/wake_pipe.h"
 
@@ -45,8 +46,11 @@ void runFramesReset() {
 void runFramesRecord(int width, int height) {
     if (limitReached())
         return;
-    if (!runOptions().screenshotPath.empty())
+    const bool streaming = y4mStreamWriting();
+    if (!runOptions().screenshotPath.empty() || streaming)
         keepBackBuffer(width, height);
+    if (streaming)
+        y4mStreamWriteFrame(runFrames.lastFrame.data(), width, height);
     runFrames.framesShown = runFrames.framesShown + 1;
     endAtTheLimit();
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What a run's swaps leave for its end: the frames shown (up to the --frames limit) and, when
-// --screenshot asks for it, a copy of the last one, read from the back buffer just before its
-// swap. Reaching the limit ends the run as a key would.
+// --screenshot or --y4m asks for it, a copy of the last one, read from the back buffer just
+// before its swap (and each one written to the --y4m stream). Reaching the limit ends the run as
+// a key would.
 #pragma once
 
 #include <cstdint>

@@ -54,6 +54,11 @@ bool applyRoot(ScrnsaveCommand& command, const char*, std::string&) {
     return true;
 }
 
+bool applySpan(ScrnsaveCommand& command, const char*, std::string&) {
+    command.run.span = true;
+    return true;
+}
+
 bool applyFrames(ScrnsaveCommand& command, const char* value, std::string& error) {
     if (!scrnsaveParseCount(value, kMaxFrameLimit, &command.run.frameLimit)) {
         error = std::string("--frames needs a whole number from 1, not ") + posixQuoted(value);
@@ -82,6 +87,26 @@ bool applyScreenshot(ScrnsaveCommand& command, const char* value, std::string& e
         return false;
     }
     command.run.screenshotPath = value;
+    command.runOptionGiven = true;
+    return true;
+}
+
+bool applyY4m(ScrnsaveCommand& command, const char* value, std::string& error) {
+    if (*value == '\0') {
+        error = "--y4m needs a file name, or - for standard output";
+        return false;
+    }
+    command.run.y4mPath = value;
+    command.runOptionGiven = true;
+    return true;
+}
+
+bool applyDesktop(ScrnsaveCommand& command, const char* value, std::string& error) {
+    if (*value == '\0') {
+        error = "--desktop needs a file name";
+        return false;
+    }
+    command.run.desktopPath = value;
     command.runOptionGiven = true;
     return true;
 }
@@ -276,9 +301,17 @@ const ScrnsaveOption scrnsaveOptions[] = {
      applyWindowId},
     {"root", nullptr,
      "draw into $XSCREENSAVER_WINDOW, else a virtual root, else a full-screen window", applyRoot},
+    {"span", nullptr, "on X11, one full-screen window over every monitor instead of one each",
+     applySpan},
     {"frames", "N", "end the run after N frames, as if a key had been pressed", applyFrames},
     {"screenshot", "FILE.png", "write the last frame drawn before the run ends to FILE.png",
      applyScreenshot},
+    {"y4m", "FILE", "write every frame to FILE (- for stdout) as a YUV4MPEG2 video, 60 a second",
+     applyY4m},
+    {"desktop", "FILE",
+     "take the desktop's picture from FILE (PNG or JPEG, stretched to the screen) instead of "
+     "the screen",
+     applyDesktop},
     {"seed", "N", "start the run's random numbers from N instead of the time, for a run to repeat",
      applySeed},
     {"delay", "USEC", "sleep USEC microseconds after each frame", applyDelay},
@@ -292,7 +325,8 @@ const ScrnsaveOption scrnsaveOptions[] = {
      applyFpsLog},
     {"geometry", "WxH[+X+Y]",
      "the size (at most the screen's) and the place of a window of its own, as X geometry gives "
-     "them; -X, -Y count from the right and bottom",
+     "them; -X, -Y count from the right and bottom; headless, the drawing's size (1920x1080 "
+     "without it)",
      applyGeometry},
     {"install", nullptr,
      "accepted as XScreenSaver's hacks take it: the drawing always has a colormap of its own",

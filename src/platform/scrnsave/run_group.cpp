@@ -104,6 +104,7 @@ struct MemberRun {
     pid_t pid = -1;
     bool ended = true;
     int status = 0;
+    bool asked = false; // sent SIGTERM by the group
 };
 
 MemberRun startRun(std::vector<std::string> arguments, std::vector<std::string> environment) {
@@ -143,7 +144,11 @@ void reapEnded(std::vector<MemberRun>& runs) {
         for (MemberRun& run : runs) {
             if (run.pid == pid) {
                 run.ended = true;
-                run.status = exitStatus(waited);
+                // A run that the group's SIGTERM reaches before it takes the signal (it is still
+                // starting, with nothing loaded) ends as asked, not in failure.
+                const bool endedAsAsked =
+                    run.asked && WIFSIGNALED(waited) && WTERMSIG(waited) == SIGTERM;
+                run.status = endedAsAsked ? 0 : exitStatus(waited);
             }
         }
     }
@@ -157,10 +162,12 @@ bool allEnded(const std::vector<MemberRun>& runs) {
     return true;
 }
 
-void endAll(const std::vector<MemberRun>& runs) {
-    for (const MemberRun& run : runs) {
-        if (!run.ended)
+void endAll(std::vector<MemberRun>& runs) {
+    for (MemberRun& run : runs) {
+        if (!run.ended) {
             kill(run.pid, SIGTERM);
+            run.asked = true;
+        }
     }
 }
 

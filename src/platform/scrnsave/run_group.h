@@ -6,6 +6,7 @@
 // group itself knows no window system.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -15,6 +16,11 @@
 struct RunGroupMember {
     std::vector<std::string> assignment;
 };
+
+// How long a run of a group waits for the settings store's lock: the runs end together and each
+// writes the settings back, one after another, so long enough for the others' writes of even a
+// large store. Their windows are gone by then, so the wait keeps no one from the desktop.
+constexpr std::chrono::milliseconds scrnsaveGroupStoreLockWait{3000};
 
 // The process id of the group this run belongs to, from QUORVANE_OUTPUT_GROUP, which counts only
 // while that process is this one's parent; 0 for a run of no group.

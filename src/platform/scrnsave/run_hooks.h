@@ -14,8 +14,12 @@ enum class RunWindowSystem { x11, wayland, headless };
 struct RunWindowHandle {
     RunWindowSystem system = RunWindowSystem::x11;
     std::uintptr_t native = 0;
-    int width = 0; // the size where it is known before the window maps (Wayland, headless), or 0
+    // The size where it is known before the window maps (Wayland, headless), or 0; on X11, the
+    // size of a run's monitor, or 0 x 0 for a run over the whole screen.
+    int width = 0;
     int height = 0;
+    int left = 0; // on X11, the place of a run's monitor on its screen
+    int top = 0;
 };
 
 // Before WM_CREATE: the window the run draws into, and whether XScreenSaver handed it over

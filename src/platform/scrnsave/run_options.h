@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The options of a saver run that the command line gives: where the run draws when a host hands
-// it a window, the geometry of a window of its own, --frames, --screenshot, the pacing, the seed
-// and the projection's aspect. Filled once before the run and only read after, by the
-// screen-saver library and by the host.
+// it a window, the geometry of a window of its own, --frames, --screenshot, --y4m, the desktop's
+// picture, the pacing, the seed and the projection's aspect. Filled once before the run and only
+// read after, by the screen-saver library and by the host.
 #pragma once
 
 #include <cstdint>
@@ -47,8 +47,11 @@ constexpr unsigned long runMaxFramesPerSecond = 1000;
 struct RunOptions {
     unsigned long hostWindowId = 0;   // --window-id: wins over everything else
     bool root = false;                // --root
+    bool span = false;                // --span: full screen, one window over every monitor
     unsigned long frameLimit = 0;     // --frames: 0 for none
     std::string screenshotPath;       // --screenshot
+    std::string y4mPath;              // --y4m: every frame as YUV4MPEG2, "-" for stdout
+    std::string desktopPath;          // --desktop: the desktop's picture, in place of a grab
     RunPacing pacing;                 // --delay, --max-fps, --fps, --fps-log
     bool pacingGiven = false;         // --delay or --max-fps
     bool windowed = false;            // --window, or run options without a mode

@@ -6,7 +6,6 @@
 // (platform/scrnsave/run_group.h); one saver at a time holds for the display and for each output.
 #include "platform/wayland/wayland_window_system.h"
 
-#include "platform/gdi/desktop_size.h"
 #include "platform/posix/quoted_text.h"
 #include "platform/registry/regfile_store.h"
 #include "platform/scrnsave/run_group.h"
@@ -38,11 +37,6 @@ WaylandOutputAssignment waylandOutputAssignment() {
     const char* output = std::getenv(kOutputVariable);
     return WaylandOutputAssignment{output != nullptr ? output : "", scrnsaveRunGroupParent()};
 }
-
-// The runs of a group end together and each writes the settings back, one after another under
-// the store's lock: long enough for the others' writes of even a large store. Their surfaces
-// are gone by then, so the wait keeps no one from the desktop.
-constexpr std::chrono::milliseconds kGroupStoreLockWait{3000};
 
 // What a window handed over asks for, which only an X server can give.
 std::string waylandRefusedOption(const ScrnsaveCommand& command) {
@@ -169,14 +163,13 @@ class WaylandWindowSystem final : public SaverWindowSystem {
         if (saver.covered != 0)
             writeNoScreenshot();
         if (assignment.group != 0)
-            regfileSetLockWait(kGroupStoreLockWait);
+            regfileSetLockWait(scrnsaveGroupStoreLockWait);
         if (!waylandOpenSaverSurface(command, &saver, error))
             return false;
         if (waylandSaverSurfaceEnded(saver)) {
             statusWithoutDrawing = 0;
             return true;
         }
-        gdiSetDesktopSize(saver.size.width.load(), saver.size.height.load());
         return true;
     }
 
@@ -212,7 +205,6 @@ class WaylandWindowSystem final : public SaverWindowSystem {
     void closeWindow() override {
         waylandCloseSaverSurface(&saver);
         waylandReleaseConnection(&connection);
-        gdiSetDesktopSize(0, 0);
     }
 
     // A run of a group leaves the compositor's end to the group's process to tell.

@@ -155,4 +155,16 @@ TEST(WaylandImageCopyCapture, CopiesInTheFormatOfferedUnderTheFrameTransform) {
     }
 }
 
+// The copy takes the output and the globals from the run's connection: it asks the compositor
+// for no registry beyond the connection's own.
+TEST(WaylandImageCopyCapture, CopiesOnTheRegistryOfTheConnection) {
+    ExtCaptureCompositor compositor(
+        {64, 48, WL_SHM_FORMAT_XRGB8888, WL_OUTPUT_TRANSFORM_NORMAL, quadrants(64, 48)});
+    ASSERT_TRUE(compositor.started());
+    const std::vector<WaylandOutputCopy> copies = copyOutputs(compositor.socket());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].protocol, WaylandCopyProtocol::imageCopyCapture);
+    EXPECT_EQ(compositor.registriesMade(), 1);
+}
+
 } // namespace

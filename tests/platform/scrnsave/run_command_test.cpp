@@ -38,6 +38,10 @@ const ModeCase kModeCases[] = {
     {"max_fps_alone", {"--max-fps", "30"}, true, M::windowed},
     {"frames_alone", {"--frames", "10"}, true, M::windowed},
     {"screenshot_alone", {"--screenshot", "x.png"}, true, M::windowed},
+    {"y4m_alone", {"--y4m", "-"}, true, M::windowed},
+    {"desktop_alone", {"--desktop", "x.jpg"}, true, M::windowed},
+    {"y4m_empty", {"/s", "--y4m="}, false, M::configure},
+    {"desktop_empty", {"/s", "--desktop="}, false, M::configure},
     {"seed_alone", {"--seed", "3"}, true, M::windowed},
     {"preset_alone", {"--preset", "Wave2"}, true, M::windowed},
     {"setting_alone", {"--no-trails"}, true, M::windowed},
@@ -82,6 +86,15 @@ TEST(RunModeHosted, OptionsWithAHostedWindowStartNoWindowOfTheirOwn) {
         ASSERT_TRUE(parse.ok) << parse.error;
         EXPECT_FALSE(parse.command.run.windowed) << arguments.front();
     }
+}
+
+TEST(RunFiles, TheVideoAndTheDesktopPictureKeepTheirPaths) {
+    const ScrnsaveParse parse =
+        parseArguments({"/s", "--y4m=-", "--desktop", "photo.jpg", "--screenshot", "x.png"});
+    ASSERT_TRUE(parse.ok) << parse.error;
+    EXPECT_EQ(parse.command.run.y4mPath, "-");
+    EXPECT_EQ(parse.command.run.desktopPath, "photo.jpg");
+    EXPECT_EQ(parse.command.run.screenshotPath, "x.png");
 }
 
 struct SettingCase {
