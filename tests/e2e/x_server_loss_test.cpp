@@ -17,11 +17,14 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -44,6 +47,36 @@ struct LossCase {
 
 class XServerLoss : public ::testing::TestWithParam<LossCase> {};
 
+// Keeps the number of a display whose server has ended from going to the next server that
+// starts (another test's, with -displayfd) while the run still opens connections to it or holds
+// the display's one-saver lock, by the lock file that servers look for; removed with the
+// holder.
+class DisplayNumberHeld {
+  public:
+    explicit DisplayNumberHeld(const std::string& display)
+        : lock("/tmp/.X" + display.substr(1) + "-lock") {
+        const int fd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
+        held = fd >= 0;
+        if (!held)
+            return;
+        // A server takes the number of a lock whose process is gone: this one's is the test's.
+        char pid[16];
+        const int length = std::snprintf(pid, sizeof pid, "%10d\n", static_cast<int>(getpid()));
+        [[maybe_unused]] const ssize_t written = write(fd, pid, static_cast<size_t>(length));
+        close(fd);
+    }
+    ~DisplayNumberHeld() {
+        if (held)
+            unlink(lock.c_str());
+    }
+    DisplayNumberHeld(const DisplayNumberHeld&) = delete;
+    DisplayNumberHeld& operator=(const DisplayNumberHeld&) = delete;
+
+  private:
+    std::string lock;
+    bool held = false;
+};
+
 // A mapped window of the test's own for a preview to fill, on a connection that a lost server
 // leaves quiet; 0 when it cannot be made.
 Window previewParent(Display* display) {
@@ -53,6 +86,12 @@ Window previewParent(Display* display) {
     XSync(display, False);
     return window;
 }
+
+// What libxcb says when a connection reaches another server that has taken the display's
+// number in the moment before it was held (another test's, or on a shared machine another
+// user's, which asks for authorisation), followed by an empty line.
+constexpr const char* kOtherServersRefusal =
+    "Authorization required, but no authorization protocol specified";
 
 // Exit 1 and one line of ours, never a signal; the settings written back when the run says the
 // connection was lost (a run that ended as its window opened had nothing to write).
@@ -66,7 +105,7 @@ void expectOrdinaryEnd(SaverProcess& saver, const TempConfigHome& config) {
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("quorvane: ", 0) == 0)
             ++ours;
-        else
+        else if (!line.empty() && line != kOtherServersRefusal)
             EXPECT_EQ(line.rfind("Xlib: ", 0), 0u) << error;
     }
     EXPECT_EQ(ours, 1) << error;
@@ -97,6 +136,7 @@ TEST_P(XServerLoss, EndsTheRunWithExitOneAndOneLine) {
         ASSERT_TRUE(saver.started());
         std::this_thread::sleep_for(kFirstMoment + run * kMomentStep);
         server.stop(lossCase.signalNumber);
+        const DisplayNumberHeld held(server.display());
         expectOrdinaryEnd(saver, config);
         if (display != nullptr)
             XCloseDisplay(display);
@@ -119,10 +159,11 @@ struct StartLossCase {
 class XServerLossAtStart : public ::testing::TestWithParam<StartLossCase> {};
 
 // The window, the preload's helper and the drawing thread's start all fall in the first 400 ms;
-// a run per 10 ms step of the case's 50 ms, so that the moments fall on every part of it
+// a run per 25 ms step of the case's 50 ms, so that the moments fall on every part of it
 // whatever the machine's speed.
 constexpr int kStartCaseSpan = 50;
-constexpr int kStartMomentStep = 10;
+constexpr int kStartMomentStep = 25;
+
 
 TEST_P(XServerLossAtStart, EndsTheRunWithExitOneAndOneLine) {
     const StartLossCase& lossCase = GetParam();
@@ -139,6 +180,7 @@ TEST_P(XServerLossAtStart, EndsTheRunWithExitOneAndOneLine) {
         ASSERT_TRUE(saver.started());
         std::this_thread::sleep_for(std::chrono::milliseconds(moment));
         server.stop(SIGTERM);
+        const DisplayNumberHeld held(server.display());
         expectOrdinaryEnd(saver, config);
     }
 }

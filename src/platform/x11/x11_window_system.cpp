@@ -19,7 +19,12 @@
 #include "platform/x11/x11_saver_window.h"
 #include "platform/x11/x11_target_window.h"
 
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 
 namespace {
 
@@ -28,6 +33,26 @@ void writeNoScreenshot() {
     RunOptions options = runOptions();
     options.screenshotPath.clear();
     setRunOptions(options);
+}
+
+// Which server of those that have had the display's name the connection reaches: its socket
+// file, which each server makes anew ("#DEVICE.INODE"), so that a saver still ending on a server
+// that has gone holds no lock of the next one's. A connection to the abstract socket of the same
+// path (as libxcb tries first) counts the file beside it. Empty when the connection is not over
+// a local socket.
+std::string x11ServerInstance(int fd) {
+    sockaddr_un address{};
+    socklen_t length = sizeof address;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        address.sun_family != AF_UNIX || length <= offsetof(sockaddr_un, sun_path) + 1)
+        return std::string();
+    const char* path = address.sun_path[0] == '\0' ? address.sun_path + 1 : address.sun_path;
+    const size_t pathLength =
+        length - offsetof(sockaddr_un, sun_path) - (address.sun_path[0] == '\0' ? 1 : 0);
+    struct stat socket {};
+    if (stat(std::string(path, strnlen(path, pathLength)).c_str(), &socket) != 0)
+        return std::string();
+    return "#" + std::to_string(socket.st_dev) + "." + std::to_string(socket.st_ino);
 }
 
 // Under a Wayland session without XWayland there is no DISPLAY to name.
@@ -143,7 +168,8 @@ class X11WindowSystem final : public SaverWindowSystem {
     // monitor; over several monitors the run is spread over a group, unless --span keeps it one.
     // Sets area to the monitor the run covers, or statusWithoutDrawing when the run ends here.
     bool openFullScreen(const ScrnsaveCommand& command, X11Monitor* area, std::string* error) {
-        const std::string name = "x11-" + x11DisplayWithoutScreen(displayName);
+        const std::string name = "x11-" + x11DisplayWithoutScreen(displayName) +
+                                 x11ServerInstance(ConnectionNumber(display));
         if (assignment.assigned) {
             bool first = false;
             if (!x11AssignedMonitor(display, assignment, &monitor, &first, error))
