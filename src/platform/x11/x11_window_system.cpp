@@ -164,6 +164,14 @@ class X11WindowSystem final : public SaverWindowSystem {
     // Declared after the display: the helper is waited for before the display closes.
     const GlPreload preload;
 
+    // Another saver holds the lock: this run ends quietly, unless the server has gone, which a
+    // round trip finds (and the run then says), as the lock's name may not tell servers apart.
+    void endHeldElsewhere() {
+        if (!x11ConnectionLost())
+            XSync(display, False);
+        statusWithoutDrawing = 0;
+    }
+
     // A full-screen window of the run's own: one saver at a time on the display and on each
     // monitor; over several monitors the run is spread over a group, unless --span keeps it one.
     // Sets area to the monitor the run covers, or statusWithoutDrawing when the run ends here.
@@ -177,7 +185,7 @@ class X11WindowSystem final : public SaverWindowSystem {
             lock = std::make_unique<SingleRunLock>(
                 name + "." + std::to_string(DefaultScreen(display)) + "@" + assignment.monitor);
             if (lock->heldElsewhere()) {
-                statusWithoutDrawing = 0;
+                endHeldElsewhere();
                 return true;
             }
             *area = monitor;
@@ -191,7 +199,7 @@ class X11WindowSystem final : public SaverWindowSystem {
         }
         lock = std::make_unique<SingleRunLock>(name);
         if (lock->heldElsewhere()) {
-            statusWithoutDrawing = 0;
+            endHeldElsewhere();
             return true;
         }
         const std::vector<RunGroupMember> members =
