@@ -36,8 +36,8 @@ void writeNoScreenshot() {
 }
 
 // Which server of those that have had the display's name the connection reaches: its socket
-// file, which each server makes anew ("#DEVICE.INODE"), so that a saver still ending on a server
-// that has gone holds no lock of the next one's. A connection to the abstract socket of the same
+// file, which each server makes anew ("#DEVICE.INODE.CHANGED", as an inode's number comes back),
+// so that a saver still ending on a server that has gone holds no lock of the next one's. A connection to the abstract socket of the same
 // path (as libxcb tries first) counts the file beside it. Empty when the connection is not over
 // a local socket.
 std::string x11ServerInstance(int fd) {
@@ -52,7 +52,8 @@ std::string x11ServerInstance(int fd) {
     struct stat socket {};
     if (stat(std::string(path, strnlen(path, pathLength)).c_str(), &socket) != 0)
         return std::string();
-    return "#" + std::to_string(socket.st_dev) + "." + std::to_string(socket.st_ino);
+    return "#" + std::to_string(socket.st_dev) + "." + std::to_string(socket.st_ino) + "." +
+           std::to_string(socket.st_ctim.tv_sec) + "." + std::to_string(socket.st_ctim.tv_nsec);
 }
 
 // Under a Wayland session without XWayland there is no DISPLAY to name.
