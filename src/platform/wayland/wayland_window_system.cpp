@@ -45,7 +45,8 @@ std::string waylandRefusedOption(const ScrnsaveCommand& command) {
     return std::string();
 }
 
-// Only the first output's run writes the screenshot, and a group's own process draws nothing.
+// Of a group's runs only the first output's writes the screenshot, and the group's own process
+// draws nothing; a run given its output by hand writes that output's.
 void writeNoScreenshot() {
     RunOptions options = runOptions();
     options.screenshotPath.clear();
@@ -131,7 +132,7 @@ class WaylandWindowSystem final : public SaverWindowSystem {
         if (!waylandChooseSaverOutput(fullScreen ? assignment.output : std::string(), &saver,
                                       error))
             return false;
-        if (saver.covered != 0)
+        if (saver.covered != 0 && assignment.group != 0)
             writeNoScreenshot();
         if (assignment.group != 0)
             regfileSetLockWait(scrnsaveGroupStoreLockWait);
