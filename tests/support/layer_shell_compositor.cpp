@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Implements the compositor on libwayland-server: wl_shm as the library offers it, surfaces that
-// release each buffer once its commit is counted, frame callbacks answered on a timer, and the
-// test's requests run on the compositor's thread through an eventfd.
+// release each buffer once its commit is counted, frame callbacks answered on a timer unless they
+// are withheld, keyboards without a keymap, and the test's requests run on the compositor's
+// thread through an eventfd.
 #include "support/layer_shell_compositor.h"
 
 #include "support/unix_listener.h"
@@ -16,6 +17,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <linux/input-event-codes.h>
 #include <mutex>
 #include <sys/eventfd.h>
 #include <time.h>
@@ -71,7 +73,9 @@ struct LayerShellCompositorState {
     std::vector<Output> outputs;
     std::vector<LayerSurface*> layers;
     wl_list framesDue; // frame callbacks committed and not yet answered
+    bool answerFrames = true;
     wl_event_source* frameTimer = nullptr;
+    wl_list keyboards; // every client's wl_keyboard
     int taskFd = -1;
     wl_event_source* taskSource = nullptr;
 
@@ -303,7 +307,8 @@ void bindOutput(wl_client* client, void* data, std::uint32_t version, std::uint3
         wl_output_send_done(resource);
 }
 
-// A seat without devices: a client asking for one anyway gets an object that never sends.
+// A seat with a keyboard: its keys come from the test; a client asking for a pointer or touch
+// anyway gets an object that never sends.
 const struct wl_pointer_interface pointerImplementation = {
     [](wl_client*, wl_resource*, std::uint32_t, wl_resource*, std::int32_t, std::int32_t) {},
     destroyResource};
@@ -318,24 +323,30 @@ void makeDevice(wl_client* client, wl_resource* seat, const wl_interface* interf
     wl_resource_set_implementation(resource, calls, nullptr, nullptr);
 }
 
+void makeKeyboard(wl_client* client, wl_resource* seat, std::uint32_t id) {
+    auto* state = static_cast<LayerShellCompositorState*>(wl_resource_get_user_data(seat));
+    wl_resource* resource =
+        wl_resource_create(client, &wl_keyboard_interface, wl_resource_get_version(seat), id);
+    wl_resource_set_implementation(resource, &keyboardImplementation, nullptr, unlinkResource);
+    wl_list_insert(state->keyboards.prev, wl_resource_get_link(resource));
+}
+
 const struct wl_seat_interface seatImplementation = {
     [](wl_client* client, wl_resource* seat, std::uint32_t id) {
         makeDevice(client, seat, &wl_pointer_interface, &pointerImplementation, id);
     },
-    [](wl_client* client, wl_resource* seat, std::uint32_t id) {
-        makeDevice(client, seat, &wl_keyboard_interface, &keyboardImplementation, id);
-    },
+    makeKeyboard,
     [](wl_client* client, wl_resource* seat, std::uint32_t id) {
         makeDevice(client, seat, &wl_touch_interface, &touchImplementation, id);
     },
     destroyResource,
 };
 
-void bindSeat(wl_client* client, void*, std::uint32_t version, std::uint32_t id) {
+void bindSeat(wl_client* client, void* data, std::uint32_t version, std::uint32_t id) {
     wl_resource* resource =
         wl_resource_create(client, &wl_seat_interface, static_cast<int>(version), id);
-    wl_resource_set_implementation(resource, &seatImplementation, nullptr, nullptr);
-    wl_seat_send_capabilities(resource, 0);
+    wl_resource_set_implementation(resource, &seatImplementation, data, nullptr);
+    wl_seat_send_capabilities(resource, WL_SEAT_CAPABILITY_KEYBOARD);
     if (version >= WL_SEAT_NAME_SINCE_VERSION)
         wl_seat_send_name(resource, "seat0");
 }
@@ -353,15 +364,18 @@ std::uint32_t milliseconds() {
     return static_cast<std::uint32_t>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
 }
 
-// Answers the frame callbacks committed since the last tick, as an output's refresh would.
+// Answers the frame callbacks committed since the last tick, as an output's refresh would, unless
+// they are withheld.
 int tick(void* data) {
     auto& state = *static_cast<LayerShellCompositorState*>(data);
     const std::uint32_t now = milliseconds();
     wl_resource* callback;
     wl_resource* next;
-    wl_resource_for_each_safe(callback, next, &state.framesDue) {
-        wl_callback_send_done(callback, now);
-        wl_resource_destroy(callback);
+    if (state.answerFrames) {
+        wl_resource_for_each_safe(callback, next, &state.framesDue) {
+            wl_callback_send_done(callback, now);
+            wl_resource_destroy(callback);
+        }
     }
     wl_event_source_timer_update(state.frameTimer, kFrameIntervalMs);
     return 0;
@@ -397,6 +411,7 @@ LayerShellCompositor::LayerShellCompositor(const std::vector<OutputSize>& output
     : runtime("quorvane-layer-shell"), state(std::make_unique<LayerShellCompositorState>()) {
     socketPath = runtime.path() + "/wayland";
     wl_list_init(&state->framesDue);
+    wl_list_init(&state->keyboards);
     state->seen.resize(outputs.size());
     for (std::size_t index = 0; index < outputs.size(); ++index)
         state->outputs.push_back(Output{state.get(), index, outputs[index], outputName(index)});
@@ -412,7 +427,7 @@ LayerShellCompositor::LayerShellCompositor(const std::vector<OutputSize>& output
                          bindShared(client, &wl_compositor_interface, &compositorImplementation,
                                     data, version, id);
                      });
-    wl_global_create(display, &wl_seat_interface, kSeatVersion, nullptr, bindSeat);
+    wl_global_create(display, &wl_seat_interface, kSeatVersion, shared, bindSeat);
     for (Output& output : state->outputs)
         output.global =
             wl_global_create(display, &wl_output_interface, kOutputVersion, &output, bindOutput);
@@ -497,5 +512,24 @@ void LayerShellCompositor::closeLayerSurfaces(std::size_t output) {
 void LayerShellCompositor::removeOutput(std::size_t output) {
     onLoop([output](LayerShellCompositorState& shared) {
         wl_global_remove(shared.outputs.at(output).global);
+    });
+}
+
+void LayerShellCompositor::answerFrameCallbacks(bool answer) {
+    onLoop([answer](LayerShellCompositorState& shared) { shared.answerFrames = answer; });
+}
+
+// The saver ends a full-screen run on any key, wherever the keyboard's focus is: no enter is sent.
+void LayerShellCompositor::pressKey() {
+    onLoop([](LayerShellCompositorState& shared) {
+        const std::uint32_t space = KEY_SPACE;
+        const std::uint32_t now = milliseconds();
+        wl_resource* keyboard;
+        wl_resource_for_each(keyboard, &shared.keyboards) {
+            wl_keyboard_send_key(keyboard, wl_display_next_serial(shared.display), now, space,
+                                 WL_KEYBOARD_KEY_STATE_PRESSED);
+            wl_keyboard_send_key(keyboard, wl_display_next_serial(shared.display), now, space,
+                                 WL_KEYBOARD_KEY_STATE_RELEASED);
+        }
     });
 }

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // A compositor of the tests' own that offers what a full-screen saver run needs and nothing more:
-// wl_compositor, wl_shm, a seat without input devices, named outputs and wlr layer-shell, whose
-// layer surfaces it configures to their output's size. A test can send closed to an output's
-// layer surfaces and take an output's global away, which headless sway cannot, and see what each
-// output's layer surfaces have drawn and whether their client has destroyed them. It runs on a
-// thread of its own, on a socket in a runtime folder of its own.
+// wl_compositor, wl_shm, a seat with a keyboard, named outputs and wlr layer-shell, whose layer
+// surfaces it configures to their output's size. A test can send closed to an output's layer
+// surfaces, take an output's global away and withhold the frame callbacks, as an output that is
+// off or covered does, which headless sway cannot, press a key, and see what each output's layer
+// surfaces have drawn and whether their client has destroyed them. It runs on a thread of its
+// own, on a socket in a runtime folder of its own.
 #pragma once
 
 #include "support/temp_folder.h"
@@ -65,6 +66,11 @@ class LayerShellCompositor {
     void closeLayerSurfaces(std::size_t output);
     // Removes the output's global: every client is sent wl_registry.global_remove for it.
     void removeOutput(std::size_t output);
+    // Whether frame callbacks are answered (at about 60 Hz, the default) or held until they are
+    // answered again.
+    void answerFrameCallbacks(bool answer);
+    // Presses and releases a key on every client's keyboard.
+    void pressKey();
 
   private:
     TempFolder runtime;

@@ -17,13 +17,17 @@
 #include "platform/posix/posix_write.h"
 #include "platform/posix/quoted_text.h"
 #include "platform/scrnsave/command_line.h"
+#include "platform/scrnsave/daemonize.h"
 #include "platform/scrnsave/run_options.h"
 #include "platform/scrnsave/saver_run.h"
+#include "platform/threads/threads.h"
 
 #include <X11/Xlib.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +68,10 @@ std::string openRunFiles(const RunOptions& options) {
 }
 
 int runSaver(const ScrnsaveCommand& command) {
+    if (command.run.daemonize) {
+        if (const std::optional<int> waited = scrnsaveDaemonize())
+            return *waited;
+    }
     setRunOptions(withHostPacing(command.run));
     projectionShape =
         runOptions().windowAspect ? ProjectionShape::window : ProjectionShape::fixed4By3;
@@ -72,13 +80,19 @@ int runSaver(const ScrnsaveCommand& command) {
     if (!unopened.empty())
         return failWith(unopened);
     framePacingStart(runOptions().pacing);
-    const int status = scrnsaveRunSaver(command);
+    int status = scrnsaveRunSaver(command);
     const std::string unwritten = y4mStreamClose();
-    if (status != 0)
-        return status;
-    if (!unwritten.empty())
-        return failWith(unwritten);
-    return writeScreenshot(runOptions().screenshotPath) ? 0 : ExitFailure;
+    if (status == 0 && !unwritten.empty())
+        status = failWith(unwritten);
+    if (status == 0 && !writeScreenshot(runOptions().screenshotPath))
+        status = ExitFailure;
+    // A drawing thread held in the GL driver may still use the process's records: the process
+    // ends at once, without their destructors.
+    if (threadsLeftRunning()) {
+        std::fflush(nullptr);
+        _exit(status);
+    }
+    return status;
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Implements the Wayland back end over the run's surface (wayland_saver_surface.h) and the event
 // loop (wayland_event_loop.h), on one connection that the drawing thread's EGL shares. The
-// surface maps with the first frame drawn into it, after WM_CREATE has copied the desktop. Full
+// surface maps with the first frame drawn into it, after WM_CREATE has copied the desktop; each
+// later frame waits for the surface's frame callback (wayland_frame_gate.h) unless --unpaced. Full
 // screen over several outputs, the run is a group of runs, one per output
 // (platform/scrnsave/run_group.h); one saver at a time holds for the display and for each output.
 #include "platform/wayland/wayland_window_system.h"
@@ -12,6 +13,7 @@
 #include "platform/scrnsave/run_options.h"
 #include "platform/scrnsave/single_run_lock.h"
 #include "platform/wayland/wayland_event_loop.h"
+#include "platform/wayland/wayland_frame_gate.h"
 #include "platform/wayland/wayland_saver_surface.h"
 #include "platform/wayland/wayland_target_window.h"
 
@@ -169,6 +171,8 @@ class WaylandWindowSystem final : public SaverWindowSystem {
 
     std::unique_ptr<GlTargetWindow> makeTargetWindow() override {
         auto target = std::make_unique<WaylandTargetWindow>(display, saver.surface, saver.size);
+        if (!glFramesUnpaced())
+            target->frameGate = std::make_unique<WaylandFrameGate>(display, saver.surface);
         saver.resized = [window = target.get()](int width, int height) {
             glTargetWindowResized(window, width, height);
         };
