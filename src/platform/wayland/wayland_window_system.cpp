@@ -135,10 +135,15 @@ class WaylandWindowSystem final : public SaverWindowSystem {
                 statusWithoutDrawing = 0;
                 return true;
             }
-            const std::vector<RunGroupMember> outputs = outputsToSpreadOver(connection);
+            std::vector<RunGroupMember> outputs = outputsToSpreadOver(connection);
             if (assignment.output.empty() && !outputs.empty()) {
                 writeNoScreenshot();
+                const std::vector<std::string> shared = hostShareWithRunGroup(RunWindowHandle{
+                    RunWindowSystem::wayland, reinterpret_cast<std::uintptr_t>(&saver), 0, 0});
+                for (RunGroupMember& member : outputs)
+                    member.assignment.insert(member.assignment.end(), shared.begin(), shared.end());
                 statusWithoutDrawing = scrnsaveRunGroup(outputs);
+                hostRunGroupEnded();
                 // Each run saw the compositor's end too; the group tells of it once.
                 lost = connectionHungUp(display);
                 return true;
