@@ -28,12 +28,15 @@ test_packages=(
   xvfb xauth fonts-liberation2
   # an X server with two monitors on one screen (Xorg with the dummy video driver, xrandr)
   xserver-xorg-video-dummy x11-xserver-utils
-  # the manual page check, the shells that load the completions
-  mandoc zsh fish
+  # the manual page check, the shells that load the completions, the histories of the version
+  # test
+  mandoc zsh fish git
   # the XScreenSaver daemon that one end-to-end test runs the saver under
   xscreensaver
   # a Wayland compositor without a display, its background, screen copy, keys and idle timer
   sway swaybg grim wtype swayidle dbus
+  # a Wayland compositor with xdg-shell and no layer-shell
+  weston
   # GNOME Shell, run headless with the extension
   gnome-shell mutter
   # the README's video of scripts/run.sh, made from the saver's YUV4MPEG2 stream

@@ -39,7 +39,7 @@ TEST_P(PortalWaitEnd, ASignalEndsTheWaitAndTheRun) {
     ASSERT_TRUE(bus.started()) << bus.failure();
     const TempFolder folder("quorvane-portal-wait");
     const std::string called = folder.path() + "/called";
-    ASSERT_TRUE(bus.startPortal(QUORVANE_PORTAL_STAND_IN, {"--answer", "never", "--called", called}))
+    ASSERT_TRUE(bus.startPortal(QUORVANE_PORTAL_STAND_IN, {"--answer", "never", "--calls", called}))
         << bus.failure();
     TempConfigHome config;
     auto environment = compositor.clientEnvironment();

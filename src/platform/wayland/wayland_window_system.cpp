@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Implements the Wayland back end over the run's surface (wayland_saver_surface.h) and the event
 // loop (wayland_event_loop.h), on one connection that the drawing thread's EGL shares. The
-// surface maps with the first frame drawn into it, after WM_CREATE has copied the desktop. Full
+// surface maps with the first frame drawn into it, after WM_CREATE has copied the desktop; each
+// later frame waits for the surface's frame callback (wayland_frame_gate.h) unless --unpaced. Full
 // screen over several outputs, the run is a group of runs, one per output
 // (platform/scrnsave/run_group.h); one saver at a time holds for the display and for each output.
 #include "platform/wayland/wayland_window_system.h"
@@ -12,6 +13,7 @@
 #include "platform/scrnsave/run_options.h"
 #include "platform/scrnsave/single_run_lock.h"
 #include "platform/wayland/wayland_event_loop.h"
+#include "platform/wayland/wayland_frame_gate.h"
 #include "platform/wayland/wayland_saver_surface.h"
 #include "platform/wayland/wayland_target_window.h"
 
@@ -49,7 +51,8 @@ std::string waylandRefusedOption(const ScrnsaveCommand& command) {
     return std::string();
 }
 
-// Only the first output's run writes the screenshot, and a group's own process draws nothing.
+// Of a group's runs only the first output's writes the screenshot, and the group's own process
+// draws nothing; a run given its output by hand writes that output's.
 void writeNoScreenshot() {
     RunOptions options = runOptions();
     options.screenshotPath.clear();
@@ -115,12 +118,24 @@ class WaylandWindowSystem final : public SaverWindowSystem {
     WaylandWindowSystem(const WaylandWindowSystem&) = delete;
     WaylandWindowSystem& operator=(const WaylandWindowSystem&) = delete;
 
-    // False when the compositor lacks layer-shell or has no output, or when it has not answered
-    // (why says so).
+    // False when the connection fails or the compositor has no output, or when it has not
+    // answered (why says so).
     bool bindGlobals(WaylandAnswer* why) {
         return waylandBindConnection(display, &connection, why) &&
-               connection.compositor != nullptr && connection.layerShell != nullptr &&
-               !connection.outputs.empty();
+               connection.compositor != nullptr && !connection.outputs.empty();
+    }
+
+    // What the compositor lacks for command, or empty.
+    std::string lacking(const ScrnsaveCommand& command) const {
+        if (command.mode == ScrnsaveMode::windowed)
+            return connection.windowShell == nullptr
+                       ? "offers no xdg-shell (xdg_wm_base) for a window of the saver's own"
+                       : std::string();
+        return connection.layerShell == nullptr
+                   ? "offers no layer-shell (zwlr_layer_shell_v1), so it cannot show a screen "
+                     "saver over other windows; a window of its own (--window) works there, and "
+                     "full screen in XWayland (with DISPLAY set)"
+                   : std::string();
     }
 
     // The run was told to end before the compositor's first answer.
@@ -148,10 +163,15 @@ class WaylandWindowSystem final : public SaverWindowSystem {
                 statusWithoutDrawing = 0;
                 return true;
             }
-            const std::vector<RunGroupMember> outputs = outputsToSpreadOver(connection);
+            std::vector<RunGroupMember> outputs = outputsToSpreadOver(connection);
             if (assignment.output.empty() && !outputs.empty()) {
                 writeNoScreenshot();
+                const std::vector<std::string> shared = hostShareWithRunGroup(RunWindowHandle{
+                    RunWindowSystem::wayland, reinterpret_cast<std::uintptr_t>(&saver), 0, 0});
+                for (RunGroupMember& member : outputs)
+                    member.assignment.insert(member.assignment.end(), shared.begin(), shared.end());
                 statusWithoutDrawing = scrnsaveRunGroup(outputs);
+                hostRunGroupEnded();
                 // Each run saw the compositor's end too; the group tells of it once.
                 lost = connectionHungUp(display);
                 return true;
@@ -160,7 +180,7 @@ class WaylandWindowSystem final : public SaverWindowSystem {
         if (!waylandChooseSaverOutput(fullScreen ? assignment.output : std::string(), &saver,
                                       error))
             return false;
-        if (saver.covered != 0)
+        if (saver.covered != 0 && assignment.group != 0)
             writeNoScreenshot();
         if (assignment.group != 0)
             regfileSetLockWait(scrnsaveGroupStoreLockWait);
@@ -184,6 +204,8 @@ class WaylandWindowSystem final : public SaverWindowSystem {
 
     std::unique_ptr<GlTargetWindow> makeTargetWindow() override {
         auto target = std::make_unique<WaylandTargetWindow>(display, saver.surface, saver.size);
+        if (!glFramesUnpaced())
+            target->frameGate = std::make_unique<WaylandFrameGate>(display, saver.surface);
         saver.resized = [window = target.get()](int width, int height) {
             glTargetWindowResized(window, width, height);
         };
@@ -228,7 +250,9 @@ class WaylandWindowSystem final : public SaverWindowSystem {
 
 } // namespace
 
-std::unique_ptr<SaverWindowSystem> waylandOpenWindowSystem(std::string* error, bool* settled) {
+std::unique_ptr<SaverWindowSystem> waylandOpenWindowSystem(const ScrnsaveCommand& command,
+                                                           std::string* error, bool* answered,
+                                                           bool* settled) {
     bool unused = false;
     bool& final = settled != nullptr ? *settled : unused;
     const char* named = std::getenv("WAYLAND_DISPLAY");
@@ -275,9 +299,14 @@ std::unique_ptr<SaverWindowSystem> waylandOpenWindowSystem(std::string* error, b
                            "stopped?"
                  : answer == WaylandAnswer::failed
                      ? "the Wayland compositor " + posixQuoted(name) + " closed the connection"
-                     : "the Wayland compositor " + posixQuoted(name) +
-                           " offers no layer-shell (zwlr_layer_shell_v1) surface for a screen "
-                           "saver";
+                     : "the Wayland compositor " + posixQuoted(name) + " offers no output to show on";
+        return nullptr;
+    }
+    const std::string lacking = windowSystem->lacking(command);
+    if (!lacking.empty()) {
+        *error = "the Wayland compositor " + posixQuoted(name) + " " + lacking;
+        if (answered != nullptr)
+            *answered = true;
         return nullptr;
     }
     return windowSystem;

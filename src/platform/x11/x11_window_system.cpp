@@ -3,7 +3,8 @@
 // loop (x11_event_loop.h). The driver preload starts as soon as the display is open. Full screen
 // in a window of its own over several monitors, the run is a group of runs, one per monitor
 // (x11_monitor_group.h), unless --span keeps one window over the screen; one saver at a time
-// holds for the display and for each monitor.
+// holds for the display and for each monitor. A full-screen run draws nothing while DPMS has the
+// monitor powered down (x11_dpms_gate.h).
 #include "platform/x11/x11_window_system.h"
 
 #include "platform/posix/quoted_text.h"
@@ -11,9 +12,12 @@
 #include "platform/scrnsave/run_options.h"
 #include "platform/scrnsave/single_run_lock.h"
 #include "platform/scrnsave/wake_pipe.h"
+#include "platform/wgl/frame_gate.h"
 #include "platform/wgl/gl_preload.h"
 #include "platform/x11/x11_connection_loss.h"
 #include "platform/x11/x11_error_trap.h"
+#include "platform/x11/x11_dpms_gate.h"
+#include "platform/x11/x11_dpms_state.h"
 #include "platform/x11/x11_event_loop.h"
 #include "platform/x11/x11_monitor_group.h"
 #include "platform/x11/x11_saver_window.h"
@@ -119,6 +123,11 @@ class X11WindowSystem final : public SaverWindowSystem {
 
     std::unique_ptr<GlTargetWindow> makeTargetWindow() override {
         auto target = std::make_unique<X11TargetWindow>(displayName, saver.window, saver.hosted);
+        // XScreenSaver stops the programs it hosts itself while the monitor is off.
+        if (!saver.hosted && !saver.windowed && !glFramesUnpaced()) {
+            auto dpms = std::make_shared<X11DpmsState>(displayName);
+            target->frameGate = std::make_unique<X11DpmsGate>([dpms] { return dpms->off(); });
+        }
         // The drawing thread's own connection must find the window made on this one.
         if (!x11ConnectionLost())
             XSync(display, False);
