@@ -17,7 +17,11 @@
 #include "platform/wayland/wayland_saver_surface.h"
 #include "platform/wayland/wayland_target_window.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <sys/un.h>
 #include <poll.h>
 
 namespace {
@@ -47,7 +51,8 @@ std::string waylandRefusedOption(const ScrnsaveCommand& command) {
     return std::string();
 }
 
-// Only the first output's run writes the screenshot, and a group's own process draws nothing.
+// Of a group's runs only the first output's writes the screenshot, and the group's own process
+// draws nothing; a run given its output by hand writes that output's.
 void writeNoScreenshot() {
     RunOptions options = runOptions();
     options.screenshotPath.clear();
@@ -84,6 +89,19 @@ std::vector<RunGroupMember> outputsToSpreadOver(const WaylandConnection& connect
     return members.size() > 1 ? members : std::vector<RunGroupMember>();
 }
 
+// The compositor's socket as a path, the same for every run on it whatever its environment:
+// a name relative to the runtime folder, which is set when the run has connected, is taken in
+// it.
+std::string waylandSocketPath(const std::string& name) {
+    std::string path = name;
+    if (name.front() != '/') {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        path = std::string(runtime != nullptr ? runtime : "") + "/" + name;
+    }
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+}
+
 class WaylandWindowSystem final : public SaverWindowSystem {
   public:
     WaylandWindowSystem(wl_display* opened, std::string name)
@@ -100,13 +118,32 @@ class WaylandWindowSystem final : public SaverWindowSystem {
     WaylandWindowSystem(const WaylandWindowSystem&) = delete;
     WaylandWindowSystem& operator=(const WaylandWindowSystem&) = delete;
 
-    // False when the compositor lacks layer-shell or has no output.
-    bool bindGlobals() {
-        return waylandBindConnection(display, &connection) && connection.compositor != nullptr &&
-               connection.layerShell != nullptr && !connection.outputs.empty();
+    // False when the connection fails or the compositor has no output, or when it has not
+    // answered (why says so).
+    bool bindGlobals(WaylandAnswer* why) {
+        return waylandBindConnection(display, &connection, why) &&
+               connection.compositor != nullptr && !connection.outputs.empty();
     }
 
+    // What the compositor lacks for command, or empty.
+    std::string lacking(const ScrnsaveCommand& command) const {
+        if (command.mode == ScrnsaveMode::windowed)
+            return connection.windowShell == nullptr
+                       ? "offers no xdg-shell (xdg_wm_base) for a window of the saver's own"
+                       : std::string();
+        return connection.layerShell == nullptr
+                   ? "offers no layer-shell (zwlr_layer_shell_v1), so it cannot show a screen "
+                     "saver over other windows; a window of its own (--window) works there, and "
+                     "full screen in XWayland (with DISPLAY set)"
+                   : std::string();
+    }
+
+    // The run was told to end before the compositor's first answer.
+    void endBeforeStart() { statusWithoutDrawing = 0; }
+
     bool openWindow(const ScrnsaveCommand& command, std::string* error) override {
+        if (statusWithoutDrawing)
+            return true;
         const std::string refused = waylandRefusedOption(command);
         if (!refused.empty()) {
             *error = refused + " is X11 (XScreenSaver) only; under Wayland, run the saver full " +
@@ -115,8 +152,13 @@ class WaylandWindowSystem final : public SaverWindowSystem {
         }
         const bool fullScreen = command.mode == ScrnsaveMode::fullScreen;
         if (fullScreen) {
+            const std::string socket = waylandSocketPath(displayName);
             lock = std::make_unique<SingleRunLock>(
-                assignment.output.empty() ? displayName : displayName + "@" + assignment.output);
+                assignment.output.empty() ? socket : socket + "@" + assignment.output);
+            if (!lock->failure().empty()) {
+                *error = lock->failure() + " (" + posixQuoted(displayName) + ")";
+                return false;
+            }
             if (lock->heldElsewhere()) {
                 statusWithoutDrawing = 0;
                 return true;
@@ -138,7 +180,7 @@ class WaylandWindowSystem final : public SaverWindowSystem {
         if (!waylandChooseSaverOutput(fullScreen ? assignment.output : std::string(), &saver,
                                       error))
             return false;
-        if (saver.covered != 0)
+        if (saver.covered != 0 && assignment.group != 0)
             writeNoScreenshot();
         if (assignment.group != 0)
             regfileSetLockWait(scrnsaveGroupStoreLockWait);
@@ -208,7 +250,11 @@ class WaylandWindowSystem final : public SaverWindowSystem {
 
 } // namespace
 
-std::unique_ptr<SaverWindowSystem> waylandOpenWindowSystem(std::string* error) {
+std::unique_ptr<SaverWindowSystem> waylandOpenWindowSystem(const ScrnsaveCommand& command,
+                                                           std::string* error, bool* answered,
+                                                           bool* settled) {
+    bool unused = false;
+    bool& final = settled != nullptr ? *settled : unused;
     const char* named = std::getenv("WAYLAND_DISPLAY");
     const std::string name = named != nullptr && *named != '\0' ? named : "wayland-0";
     // A socket named relative to a runtime folder that is not set: the client library would
@@ -219,16 +265,48 @@ std::unique_ptr<SaverWindowSystem> waylandOpenWindowSystem(std::string* error) {
                  ": XDG_RUNTIME_DIR is not set";
         return nullptr;
     }
+    // The client library would say so on stderr itself, the whole path in its line.
+    const std::string socket = name.front() == '/' ? name : std::string(runtime) + "/" + name;
+    if (socket.size() >= sizeof(sockaddr_un::sun_path)) {
+        final = true;
+        *error = "the Wayland socket's path is " + std::to_string(socket.size()) +
+                 " bytes long, longer than a socket's path can be (" +
+                 std::to_string(sizeof(sockaddr_un::sun_path) - 1) + "); check WAYLAND_DISPLAY";
+        return nullptr;
+    }
     wl_display* display = wl_display_connect(nullptr);
     if (display == nullptr) {
+        const int failure = errno;
+        final = failure == EACCES;
         *error = "cannot connect to the Wayland compositor " + posixQuoted(name) +
-                 "; is WAYLAND_DISPLAY set and the compositor running?";
+                 (failure == EACCES
+                      ? ": " + std::string(std::strerror(failure)) +
+                            " (a compositor of another user?)"
+                      : "; is WAYLAND_DISPLAY set and the compositor running?");
         return nullptr;
     }
     auto windowSystem = std::make_unique<WaylandWindowSystem>(display, name);
-    if (!windowSystem->bindGlobals()) {
-        *error = "the Wayland compositor " + posixQuoted(name) +
-                 " offers no layer-shell (zwlr_layer_shell_v1) surface for a screen saver";
+    WaylandAnswer answer = WaylandAnswer::answered;
+    if (!windowSystem->bindGlobals(&answer)) {
+        if (answer == WaylandAnswer::ended) {
+            windowSystem->endBeforeStart();
+            return windowSystem;
+        }
+        final = answer == WaylandAnswer::silent;
+        *error = answer == WaylandAnswer::silent
+                     ? "the Wayland compositor " + posixQuoted(name) +
+                           " accepted the connection but did not answer within a second; is it "
+                           "stopped?"
+                 : answer == WaylandAnswer::failed
+                     ? "the Wayland compositor " + posixQuoted(name) + " closed the connection"
+                     : "the Wayland compositor " + posixQuoted(name) + " offers no output to show on";
+        return nullptr;
+    }
+    const std::string lacking = windowSystem->lacking(command);
+    if (!lacking.empty()) {
+        *error = "the Wayland compositor " + posixQuoted(name) + " " + lacking;
+        if (answered != nullptr)
+            *answered = true;
         return nullptr;
     }
     return windowSystem;
