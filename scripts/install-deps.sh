@@ -35,6 +35,8 @@ test_packages=(
   xscreensaver
   # a Wayland compositor without a display, its background, screen copy, keys and idle timer
   sway swaybg grim wtype swayidle dbus
+  # a Wayland compositor with xdg-shell and no layer-shell
+  weston
   # GNOME Shell, run headless with the extension
   gnome-shell mutter
   # the README's video of scripts/run.sh, made from the saver's YUV4MPEG2 stream

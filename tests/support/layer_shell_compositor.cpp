@@ -12,6 +12,7 @@
 #define namespace layerNamespace
 #include <wlr-layer-shell-unstable-v1-server-protocol.h>
 #undef namespace
+#include <xdg-output-unstable-v1-server-protocol.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -29,6 +30,7 @@ constexpr std::uint32_t kCompositorVersion = 4;
 constexpr std::uint32_t kOutputVersion = 4;
 constexpr std::uint32_t kSeatVersion = 5;
 constexpr std::uint32_t kLayerShellVersion = 4;
+constexpr std::uint32_t kOutputManagerVersion = 2;
 // About a 60 Hz output's refresh.
 constexpr int kFrameIntervalMs = 16;
 
@@ -40,6 +42,7 @@ struct Output {
     std::size_t index;
     LayerShellCompositor::OutputSize size;
     std::string name;
+    int x = 0; // its logical place, right of the outputs before it
     wl_global* global = nullptr;
 };
 
@@ -82,6 +85,7 @@ struct LayerShellCompositorState {
     mutable std::mutex mutex; // over what follows
     mutable std::condition_variable changed;
     std::vector<LayerShellCompositor::Layers> seen;
+    std::vector<RgbPicture> pictures; // the last of each output
     std::vector<std::function<void(LayerShellCompositorState&)>> tasks;
     std::uint64_t tasksPosted = 0;
     std::uint64_t tasksDone = 0;
@@ -163,6 +167,28 @@ bool showsAPicture(wl_shm_buffer* shm) {
     return differs;
 }
 
+// The buffer's pixels (XRGB8888 or ARGB8888, as the client's EGL gives them) as the output's
+// last picture.
+void keepPicture(LayerShellCompositorState& state, std::size_t output, wl_shm_buffer* shm) {
+    RgbPicture picture;
+    picture.width = wl_shm_buffer_get_width(shm);
+    picture.height = wl_shm_buffer_get_height(shm);
+    const std::int32_t stride = wl_shm_buffer_get_stride(shm);
+    wl_shm_buffer_begin_access(shm);
+    const auto* rows = static_cast<const std::uint8_t*>(wl_shm_buffer_get_data(shm));
+    for (std::int32_t y = 0; y < picture.height; ++y)
+        for (std::int32_t x = 0; x < picture.width; ++x) {
+            std::uint32_t pixel = 0;
+            std::memcpy(&pixel, rows + static_cast<std::size_t>(y) * stride + x * 4, sizeof pixel);
+            picture.rgb.insert(picture.rgb.end(), {static_cast<std::uint8_t>(pixel >> 16),
+                                                   static_cast<std::uint8_t>(pixel >> 8),
+                                                   static_cast<std::uint8_t>(pixel)});
+        }
+    wl_shm_buffer_end_access(shm);
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.pictures[output] = std::move(picture);
+}
+
 // A layer surface's first commit asks for its configure; the later ones show buffers.
 void commit(wl_client*, wl_resource* resource) {
     Surface& surface = surfaceOf(resource);
@@ -190,8 +216,10 @@ void commit(wl_client*, wl_resource* resource) {
         if (wl_shm_buffer_get_width(shm) == size.width &&
             wl_shm_buffer_get_height(shm) == size.height) {
             state.count(layer->output, &Layers::frames);
-            if (showsAPicture(shm))
+            if (showsAPicture(shm)) {
+                keepPicture(state, layer->output, shm);
                 state.count(layer->output, &Layers::pictures);
+            }
         }
     }
     // Nothing is kept of the picture: the client may draw into the buffer again at once.
@@ -313,6 +341,25 @@ void bindOutput(wl_client* client, void* data, std::uint32_t version, std::uint3
         wl_output_send_done(resource);
 }
 
+const struct zxdg_output_v1_interface placeImplementation = {destroyResource};
+
+// Each output's place and size, once, as the protocol's version 2 gives them.
+void describePlace(wl_client* client, wl_resource* manager, std::uint32_t id,
+                   wl_resource* outputResource) {
+    const Output& output = *static_cast<const Output*>(wl_resource_get_user_data(outputResource));
+    wl_resource* resource =
+        wl_resource_create(client, &zxdg_output_v1_interface, wl_resource_get_version(manager), id);
+    wl_resource_set_implementation(resource, &placeImplementation, nullptr, nullptr);
+    zxdg_output_v1_send_logical_position(resource, output.x, 0);
+    zxdg_output_v1_send_logical_size(resource, output.size.width, output.size.height);
+    if (wl_resource_get_version(resource) >= ZXDG_OUTPUT_V1_NAME_SINCE_VERSION)
+        zxdg_output_v1_send_name(resource, output.name.c_str());
+    zxdg_output_v1_send_done(resource);
+}
+
+const struct zxdg_output_manager_v1_interface outputManagerImplementation = {destroyResource,
+                                                                             describePlace};
+
 // A seat with a keyboard: its keys come from the test; a client asking for a pointer or touch
 // anyway gets an object that never sends.
 const struct wl_pointer_interface pointerImplementation = {
@@ -419,8 +466,13 @@ LayerShellCompositor::LayerShellCompositor(const std::vector<OutputSize>& output
     wl_list_init(&state->framesDue);
     wl_list_init(&state->keyboards);
     state->seen.resize(outputs.size());
-    for (std::size_t index = 0; index < outputs.size(); ++index)
-        state->outputs.push_back(Output{state.get(), index, outputs[index], outputName(index)});
+    state->pictures.resize(outputs.size());
+    int placed = 0;
+    for (std::size_t index = 0; index < outputs.size(); ++index) {
+        state->outputs.push_back(
+            Output{state.get(), index, outputs[index], outputName(index), placed});
+        placed += outputs[index].width;
+    }
     const int listening = listenOnUnixSocket(socketPath);
     if (listening < 0)
         return;
@@ -441,6 +493,11 @@ LayerShellCompositor::LayerShellCompositor(const std::vector<OutputSize>& output
                      [](wl_client* client, void* data, std::uint32_t version, std::uint32_t id) {
                          bindShared(client, &zwlr_layer_shell_v1_interface,
                                     &layerShellImplementation, data, version, id);
+                     });
+    wl_global_create(display, &zxdg_output_manager_v1_interface, kOutputManagerVersion, shared,
+                     [](wl_client* client, void* data, std::uint32_t version, std::uint32_t id) {
+                         bindShared(client, &zxdg_output_manager_v1_interface,
+                                    &outputManagerImplementation, data, version, id);
                      });
     wl_event_loop* events = wl_display_get_event_loop(display);
     state->frameTimer = wl_event_loop_add_timer(events, tick, shared);
@@ -480,6 +537,11 @@ std::map<std::string, std::optional<std::string>> LayerShellCompositor::clientEn
             {"WAYLAND_DISPLAY", socketPath},
             {"DISPLAY", std::nullopt},
             {"DBUS_SESSION_BUS_ADDRESS", std::nullopt}};
+}
+
+RgbPicture LayerShellCompositor::lastPictureOn(std::size_t output) const {
+    std::lock_guard<std::mutex> lock(state->mutex);
+    return state->pictures.at(output);
 }
 
 LayerShellCompositor::Layers LayerShellCompositor::layersOn(std::size_t output) const {

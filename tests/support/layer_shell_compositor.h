@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // A compositor of the tests' own that offers what a full-screen saver run needs and nothing more:
-// wl_compositor, wl_shm, a seat with a keyboard, named outputs and wlr layer-shell, whose layer
-// surfaces it configures to their output's size. A test can send closed to an output's layer
-// surfaces, take an output's global away and withhold the frame callbacks, as an output that is
-// off or covered does, which headless sway cannot, press a key, and see what each output's layer
-// surfaces have drawn and whether their client has destroyed them. It runs on a thread of its
-// own, on a socket in a runtime folder of its own.
+// wl_compositor, wl_shm, a seat with a keyboard, named outputs side by side (their places given
+// by xdg-output) and wlr layer-shell, whose layer surfaces it configures to their output's size.
+// A test can send closed to an output's layer surfaces, take an output's global away and withhold
+// the frame callbacks, as an output that is off or covered does, which headless sway cannot,
+// press a key, and see what each output's layer surfaces have drawn (the last picture too) and
+// whether their client has destroyed them. It runs on a thread of its own, on a socket in a
+// runtime folder of its own.
 #pragma once
 
+#include "host/desktop/picture.h"
 #include "support/temp_folder.h"
 
 #include <chrono>
@@ -46,7 +48,8 @@ class LayerShellCompositor {
         pid_t client = 0; // the process that made the last of them
     };
 
-    // The outputs in the order they are announced, named STAND-IN-1, STAND-IN-2, ...
+    // The outputs in the order they are announced, named STAND-IN-1, STAND-IN-2, ..., each
+    // placed right of the one before, their tops level.
     explicit LayerShellCompositor(const std::vector<OutputSize>& outputs);
     ~LayerShellCompositor();
     LayerShellCompositor(const LayerShellCompositor&) = delete;
@@ -59,6 +62,9 @@ class LayerShellCompositor {
     std::map<std::string, std::optional<std::string>> clientEnvironment() const;
 
     Layers layersOn(std::size_t output) const;
+    // The last buffer of the output's size with a picture in it that a layer surface on the
+    // output committed; empty before one.
+    RgbPicture lastPictureOn(std::size_t output) const;
     // Waits up to limit for holds to be true of the output's layers; whether it came true.
     bool waitForLayers(std::size_t output, const std::function<bool(const Layers&)>& holds,
                        std::chrono::milliseconds limit) const;

@@ -4,6 +4,7 @@
 
 #include "host/desktop/desktop_picture.h"
 #include "host/desktop/picture_file.h"
+#include "host/desktop/portal_screenshot.h"
 #include "host/desktop/wayland_desktop_picture.h"
 #include "platform/gdi/desktop_size.h"
 #include "platform/gdi/desktop_source.h"
@@ -44,6 +45,18 @@ void desktopRunWindowClosed() {
     gdiSetDesktopSize(0, 0);
     runWindow = DesktopRunWindow{};
     runHandle = RunWindowHandle{};
+    portalTidyLateAnswer();
+}
+
+std::vector<std::string> desktopShareWithRunGroup(const RunWindowHandle& group) {
+    if (group.system != RunWindowSystem::wayland || !givenPicture.picture.empty())
+        return {};
+    const auto* surface = reinterpret_cast<const WaylandSaverSurface*>(group.native);
+    return waylandShareDesktop(*surface->connection);
+}
+
+void desktopRunGroupEnded() {
+    portalTidyLateAnswer();
 }
 
 // On Wayland, called in WM_CREATE on the thread that reads the run's connection.

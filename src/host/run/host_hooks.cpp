@@ -30,6 +30,14 @@ void hostRunWindowClosed() {
     desktopRunWindowClosed();
 }
 
+std::vector<std::string> hostShareWithRunGroup(const RunWindowHandle& group) {
+    return desktopShareWithRunGroup(group);
+}
+
+void hostRunGroupEnded() {
+    desktopRunGroupEnded();
+}
+
 void hostBeforeSwap(int width, int height) {
     framePacingBeforeSwap();
     runFramesRecord(width, height);

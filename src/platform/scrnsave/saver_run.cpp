@@ -58,7 +58,7 @@ int scrnsaveRunSaver(const ScrnsaveCommand& command) {
     // From here on a signal is kept until the event loop reads it, however early it comes.
     if (!scrnsaveOpenWakePipe())
         return scrnsaveFail("cannot create the pipe that ends a run");
-    std::unique_ptr<SaverWindowSystem> windowSystem = scrnsaveOpenWindowSystem(&error);
+    std::unique_ptr<SaverWindowSystem> windowSystem = scrnsaveOpenWindowSystem(command, &error);
     if (windowSystem == nullptr || !windowSystem->openWindow(command, &error)) {
         windowSystem.reset();
         scrnsaveCloseWakePipe();

@@ -47,7 +47,8 @@ std::string waylandRefusedOption(const ScrnsaveCommand& command) {
     return std::string();
 }
 
-// Only the first output's run writes the screenshot, and a group's own process draws nothing.
+// Of a group's runs only the first output's writes the screenshot, and the group's own process
+// draws nothing; a run given its output by hand writes that output's.
 void writeNoScreenshot() {
     RunOptions options = runOptions();
     options.screenshotPath.clear();
@@ -100,10 +101,23 @@ class WaylandWindowSystem final : public SaverWindowSystem {
     WaylandWindowSystem(const WaylandWindowSystem&) = delete;
     WaylandWindowSystem& operator=(const WaylandWindowSystem&) = delete;
 
-    // False when the compositor lacks layer-shell or has no output.
+    // False when the connection fails or the compositor has no output.
     bool bindGlobals() {
         return waylandBindConnection(display, &connection) && connection.compositor != nullptr &&
-               connection.layerShell != nullptr && !connection.outputs.empty();
+               !connection.outputs.empty();
+    }
+
+    // What the compositor lacks for command, or empty.
+    std::string lacking(const ScrnsaveCommand& command) const {
+        if (command.mode == ScrnsaveMode::windowed)
+            return connection.windowShell == nullptr
+                       ? "offers no xdg-shell (xdg_wm_base) for a window of the saver's own"
+                       : std::string();
+        return connection.layerShell == nullptr
+                   ? "offers no layer-shell (zwlr_layer_shell_v1), so it cannot show a screen "
+                     "saver over other windows; a window of its own (--window) works there, and "
+                     "full screen in XWayland (with DISPLAY set)"
+                   : std::string();
     }
 
     bool openWindow(const ScrnsaveCommand& command, std::string* error) override {
@@ -121,10 +135,15 @@ class WaylandWindowSystem final : public SaverWindowSystem {
                 statusWithoutDrawing = 0;
                 return true;
             }
-            const std::vector<RunGroupMember> outputs = outputsToSpreadOver(connection);
+            std::vector<RunGroupMember> outputs = outputsToSpreadOver(connection);
             if (assignment.output.empty() && !outputs.empty()) {
                 writeNoScreenshot();
+                const std::vector<std::string> shared = hostShareWithRunGroup(RunWindowHandle{
+                    RunWindowSystem::wayland, reinterpret_cast<std::uintptr_t>(&saver), 0, 0});
+                for (RunGroupMember& member : outputs)
+                    member.assignment.insert(member.assignment.end(), shared.begin(), shared.end());
                 statusWithoutDrawing = scrnsaveRunGroup(outputs);
+                hostRunGroupEnded();
                 // Each run saw the compositor's end too; the group tells of it once.
                 lost = connectionHungUp(display);
                 return true;
@@ -133,7 +152,7 @@ class WaylandWindowSystem final : public SaverWindowSystem {
         if (!waylandChooseSaverOutput(fullScreen ? assignment.output : std::string(), &saver,
                                       error))
             return false;
-        if (saver.covered != 0)
+        if (saver.covered != 0 && assignment.group != 0)
             writeNoScreenshot();
         if (assignment.group != 0)
             regfileSetLockWait(scrnsaveGroupStoreLockWait);
@@ -203,7 +222,8 @@ class WaylandWindowSystem final : public SaverWindowSystem {
 
 } // namespace
 
-std::unique_ptr<SaverWindowSystem> waylandOpenWindowSystem(std::string* error) {
+std::unique_ptr<SaverWindowSystem> waylandOpenWindowSystem(const ScrnsaveCommand& command,
+                                                           std::string* error, bool* answered) {
     const char* named = std::getenv("WAYLAND_DISPLAY");
     const std::string name = named != nullptr && *named != '\0' ? named : "wayland-0";
     // A socket named relative to a runtime folder that is not set: the client library would
@@ -222,8 +242,14 @@ std::unique_ptr<SaverWindowSystem> waylandOpenWindowSystem(std::string* error) {
     }
     auto windowSystem = std::make_unique<WaylandWindowSystem>(display, name);
     if (!windowSystem->bindGlobals()) {
-        *error = "the Wayland compositor " + posixQuoted(name) +
-                 " offers no layer-shell (zwlr_layer_shell_v1) surface for a screen saver";
+        *error = "the Wayland compositor " + posixQuoted(name) + " offers no output to show on";
+        return nullptr;
+    }
+    const std::string lacking = windowSystem->lacking(command);
+    if (!lacking.empty()) {
+        *error = "the Wayland compositor " + posixQuoted(name) + " " + lacking;
+        if (answered != nullptr)
+            *answered = true;
         return nullptr;
     }
     return windowSystem;
