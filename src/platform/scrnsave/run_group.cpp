@@ -13,11 +13,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <poll.h>
 #include <string_view>
 #include <sys/prctl.h>
@@ -127,9 +131,16 @@ struct MemberRun {
     pid_t pid = -1;
     bool ended = true;
     int status = 0;
-    bool asked = false; // sent SIGTERM by the group
+    bool asked = false;  // sent SIGTERM by the group
+    bool killed = false; // sent SIGKILL by the group, as it did not end when asked
     bool showing = false;
 };
+
+using Clock = std::chrono::steady_clock;
+// After the group asks its runs to end: when those still there are woken and asked again, and
+// when they are killed.
+constexpr std::chrono::milliseconds kAskAgainAfter{500};
+constexpr std::chrono::milliseconds kKillAfter{1000};
 
 MemberRun startRun(std::vector<std::string> arguments, std::vector<std::string> environment) {
     std::vector<char*> argumentPointers = pointersOf(arguments);
@@ -216,6 +227,58 @@ void endAll(std::vector<MemberRun>& runs) {
     }
 }
 
+// A stopped run takes no signal but SIGKILL until it is continued.
+void askAgain(const std::vector<MemberRun>& runs) {
+    for (const MemberRun& run : runs) {
+        if (!run.ended) {
+            kill(run.pid, SIGCONT);
+            kill(run.pid, SIGTERM);
+        }
+    }
+}
+
+void killAll(std::vector<MemberRun>& runs) {
+    for (MemberRun& run : runs) {
+        if (!run.ended) {
+            kill(run.pid, SIGKILL);
+            run.killed = true;
+        }
+    }
+}
+
+// How long the group's loop may wait: for ever until it asks its runs to end, then until the
+// next step of their end.
+int waitMilliseconds(std::optional<Clock::time_point> askedAt, bool askedAgain) {
+    if (!askedAt)
+        return -1;
+    const Clock::time_point next = *askedAt + (askedAgain ? kKillAfter : kAskAgainAfter);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
+    return static_cast<int>(std::max<std::int64_t>(left.count(), 0));
+}
+
+// The status of the first run that failed, and its line when a signal ended it.
+int groupStatus(const std::vector<MemberRun>& runs, const std::vector<RunGroupMember>& members) {
+    for (std::size_t at = 0; at < runs.size(); ++at) {
+        const MemberRun& run = runs[at];
+        if (run.status == 0)
+            continue;
+        const std::string& part = members[at].part;
+        if (run.killed) {
+            std::fprintf(stderr,
+                         "quorvane: the run on %s did not end within a second of being asked "
+                         "and was killed\n",
+                         part.c_str());
+        } else if (run.status > kExitSignalBase && run.status < kExitNotStarted + kExitSignalBase) {
+            const int signalNumber = run.status - kExitSignalBase;
+            const char* name = sigabbrev_np(signalNumber);
+            std::fprintf(stderr, "quorvane: the run on %s was ended by signal %d (SIG%s)\n",
+                         part.c_str(), signalNumber, name != nullptr ? name : "?");
+        }
+        return run.status;
+    }
+    return 0;
+}
+
 } // namespace
 
 pid_t scrnsaveRunGroupParent() {
@@ -248,7 +311,8 @@ int scrnsaveRunGroup(const std::vector<RunGroupMember>& members) {
         assigned.push_back(group);
         runs.push_back(startRun(arguments, std::move(assigned)));
     }
-    bool ending = false;
+    std::optional<Clock::time_point> askedAt;
+    bool askedAgain = false;
     for (;;) {
         reapEnded(runs);
         markShowing(runs);
@@ -257,13 +321,22 @@ int scrnsaveRunGroup(const std::vector<RunGroupMember>& members) {
         if (allEnded(runs))
             break;
         pollfd woken = {scrnsaveWakePipe.readFd, POLLIN, 0};
-        if (poll(&woken, 1, -1) < 0 && errno != EINTR)
+        const int ready = poll(&woken, 1, waitMilliseconds(askedAt, askedAgain));
+        if (ready < 0 && errno != EINTR)
             break;
+        if (ready == 0 && askedAt) {
+            if (askedAgain)
+                killAll(runs);
+            else
+                askAgain(runs);
+            askedAgain = true;
+            continue;
+        }
         char reasons[64];
         const ssize_t count = read(scrnsaveWakePipe.readFd, reasons, sizeof reasons);
         for (ssize_t at = 0; at < count; ++at) {
-            if ((reasons[at] == kInputReported || reasons[at] == kEndSignalled) && !ending) {
-                ending = true;
+            if ((reasons[at] == kInputReported || reasons[at] == kEndSignalled) && !askedAt) {
+                askedAt = Clock::now();
                 endAll(runs);
             }
         }
@@ -271,11 +344,7 @@ int scrnsaveRunGroup(const std::vector<RunGroupMember>& members) {
     handleSignal(SIGCHLD, SIG_DFL);
     handleSignal(SIGUSR1, SIG_DFL);
     handleSignal(showingSignal(), SIG_DFL);
-    for (const MemberRun& run : runs) {
-        if (run.status != 0)
-            return run.status;
-    }
-    return 0;
+    return groupStatus(runs, members);
 }
 
 void scrnsaveTellGroupOfShowing() {
