@@ -60,6 +60,20 @@ int showingSignal() {
     return SIGRTMIN;
 }
 
+// A run of a group whose window is gone: what is left of its end is its write of the settings.
+int hiddenSignal() {
+    return SIGRTMIN + 1;
+}
+
+std::atomic<pid_t> hiddenPids[kMaxShowing];
+std::atomic<std::size_t> hiddenCount{0};
+
+extern "C" void groupOnHiddenReported(int, siginfo_t* info, void*) {
+    const std::size_t at = hiddenCount.fetch_add(1);
+    if (at < kMaxShowing)
+        hiddenPids[at].store(info->si_pid);
+}
+
 extern "C" void groupOnShowingReported(int, siginfo_t* info, void*) {
     const int saved = errno;
     const std::size_t at = showingCount.fetch_add(1);
@@ -134,13 +148,17 @@ struct MemberRun {
     bool asked = false;  // sent SIGTERM by the group
     bool killed = false; // sent SIGKILL by the group, as it did not end when asked
     bool showing = false;
+    bool hidden = false; // its window is gone, and it writes the settings back
 };
 
 using Clock = std::chrono::steady_clock;
 // After the group asks its runs to end: when those still there are woken and asked again, and
-// when they are killed.
+// when they are killed; a run whose window has gone is left its write of the settings, which may
+// wait for the others' under the store's lock.
 constexpr std::chrono::milliseconds kAskAgainAfter{500};
 constexpr std::chrono::milliseconds kKillAfter{1000};
+constexpr std::chrono::milliseconds kKillHiddenAfter =
+    kKillAfter + scrnsaveGroupStoreLockWait + std::chrono::milliseconds(1000);
 
 MemberRun startRun(std::vector<std::string> arguments, std::vector<std::string> environment) {
     std::vector<char*> argumentPointers = pointersOf(arguments);
@@ -237,21 +255,40 @@ void askAgain(const std::vector<MemberRun>& runs) {
     }
 }
 
-void killAll(std::vector<MemberRun>& runs) {
+void markHidden(std::vector<MemberRun>& runs) {
+    const std::size_t count = std::min(hiddenCount.load(), kMaxShowing);
+    for (std::size_t at = 0; at < count; ++at) {
+        for (MemberRun& run : runs) {
+            if (run.pid == hiddenPids[at].load())
+                run.hidden = true;
+        }
+    }
+}
+
+// The runs still there at the step's moment: those whose window is gone only at the last.
+void killAll(std::vector<MemberRun>& runs, bool hiddenToo) {
     for (MemberRun& run : runs) {
-        if (!run.ended) {
+        if (!run.ended && (hiddenToo || !run.hidden)) {
             kill(run.pid, SIGKILL);
             run.killed = true;
         }
     }
 }
 
+enum class EndStep { askAgain, kill, killHidden, done };
+
+std::chrono::milliseconds stepMoment(EndStep step) {
+    return step == EndStep::askAgain ? kAskAgainAfter
+           : step == EndStep::kill   ? kKillAfter
+                                     : kKillHiddenAfter;
+}
+
 // How long the group's loop may wait: for ever until it asks its runs to end, then until the
 // next step of their end.
-int waitMilliseconds(std::optional<Clock::time_point> askedAt, bool askedAgain) {
-    if (!askedAt)
+int waitMilliseconds(std::optional<Clock::time_point> askedAt, EndStep step) {
+    if (!askedAt || step == EndStep::done)
         return -1;
-    const Clock::time_point next = *askedAt + (askedAgain ? kKillAfter : kAskAgainAfter);
+    const Clock::time_point next = *askedAt + stepMoment(step);
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
     return static_cast<int>(std::max<std::int64_t>(left.count(), 0));
 }
@@ -299,6 +336,10 @@ int scrnsaveRunGroup(const std::vector<RunGroupMember>& members) {
     showing.sa_flags = SA_RESTART | SA_SIGINFO;
     sigemptyset(&showing.sa_mask);
     sigaction(showingSignal(), &showing, nullptr);
+    hiddenCount.store(0);
+    struct sigaction hidden = showing;
+    hidden.sa_sigaction = groupOnHiddenReported;
+    sigaction(hiddenSignal(), &hidden, nullptr);
     handleSignal(SIGCHLD, groupOnChildEnded);
     handleSignal(SIGUSR1, groupOnInputReported);
     const std::vector<std::string> arguments = ownCommandLine();
@@ -312,24 +353,26 @@ int scrnsaveRunGroup(const std::vector<RunGroupMember>& members) {
         runs.push_back(startRun(arguments, std::move(assigned)));
     }
     std::optional<Clock::time_point> askedAt;
-    bool askedAgain = false;
+    EndStep step = EndStep::askAgain;
     for (;;) {
         reapEnded(runs);
         markShowing(runs);
+        markHidden(runs);
         if (groupShowing(runs))
             scrnsaveTellShowing();
         if (allEnded(runs))
             break;
         pollfd woken = {scrnsaveWakePipe.readFd, POLLIN, 0};
-        const int ready = poll(&woken, 1, waitMilliseconds(askedAt, askedAgain));
+        const int ready = poll(&woken, 1, waitMilliseconds(askedAt, step));
         if (ready < 0 && errno != EINTR)
             break;
         if (ready == 0 && askedAt) {
-            if (askedAgain)
-                killAll(runs);
-            else
+            markHidden(runs);
+            if (step == EndStep::askAgain)
                 askAgain(runs);
-            askedAgain = true;
+            else
+                killAll(runs, step == EndStep::killHidden);
+            step = static_cast<EndStep>(static_cast<int>(step) + 1);
             continue;
         }
         char reasons[64];
@@ -344,7 +387,13 @@ int scrnsaveRunGroup(const std::vector<RunGroupMember>& members) {
     handleSignal(SIGCHLD, SIG_DFL);
     handleSignal(SIGUSR1, SIG_DFL);
     handleSignal(showingSignal(), SIG_DFL);
+    handleSignal(hiddenSignal(), SIG_DFL);
     return groupStatus(runs, members);
+}
+
+void scrnsaveTellGroupOfHiding() {
+    if (const pid_t group = scrnsaveRunGroupParent())
+        kill(group, hiddenSignal());
 }
 
 void scrnsaveTellGroupOfShowing() {
