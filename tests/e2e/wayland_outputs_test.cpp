@@ -189,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(Inputs, WaylandOutputsInput,
 // group ends within a second of SIGTERM; a run that a signal ended, or that the group had to
 // kill, gives the status of a run ended by a signal and one line naming its output. (A killed
 // run that a loaded machine takes longer than the group's second to tear down is one the group
-// kills too: either line names the output.)
+// kills too: either line names the output. A run kept stopped may take the group's second
+// request in a moment between two stops, hide its window and end well.)
 enum class RunFault { stoppedOnce, keptStopped, killed };
 
 struct StoppedRunCase {
@@ -239,16 +240,21 @@ TEST_P(WaylandOutputsStoppedRun, EndsTheGroupWithinASecond) {
     const auto took =
         std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - asked);
     EXPECT_LT(took, kGroupEndLimit) << "the group ended " << took.count() << " ms after SIGTERM";
-    EXPECT_EQ(saver->exitCode(), c.status) << saver->errorOutput();
     const std::string error = saver->errorOutput();
+    if (!(c.fault == RunFault::keptStopped && error.empty())) {
+        EXPECT_EQ(saver->exitCode(), c.status) << error;
+    }
     const std::string named = "quorvane: the run on output " + second;
     const std::string killed = named + kKilledLine;
-    if (c.line == nullptr)
+    if (c.fault == RunFault::keptStopped && error.empty()) {
+        EXPECT_EQ(saver->exitCode(), 0) << "a run that hid its window before it was stopped again";
+    } else if (c.line == nullptr) {
         EXPECT_EQ(error, "");
-    else if (c.fault == RunFault::killed)
+    } else if (c.fault == RunFault::killed) {
         EXPECT_TRUE(error == named + c.line || error == killed) << error;
-    else
+    } else {
         EXPECT_EQ(error, named + c.line);
+    }
     EXPECT_TRUE(desktopBackOn(kFirst, firstDesktop)) << "the first output's run stayed";
     EXPECT_TRUE(desktopBackOn(second, secondDesktop)) << "the second output's run stayed";
 }

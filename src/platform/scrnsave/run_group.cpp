@@ -153,12 +153,11 @@ struct MemberRun {
 
 using Clock = std::chrono::steady_clock;
 // After the group asks its runs to end: when those still there are woken and asked again, and
-// when they are killed; a run whose window has gone is left its write of the settings, which may
-// wait for the others' under the store's lock.
+// when they are killed, but for those whose window has gone: the group ends without them, and
+// they finish their write of the settings, which may wait for the others' under the store's
+// lock, on their own.
 constexpr std::chrono::milliseconds kAskAgainAfter{500};
 constexpr std::chrono::milliseconds kKillAfter{1000};
-constexpr std::chrono::milliseconds kKillHiddenAfter =
-    kKillAfter + scrnsaveGroupStoreLockWait + std::chrono::milliseconds(1000);
 
 MemberRun startRun(std::vector<std::string> arguments, std::vector<std::string> environment) {
     std::vector<char*> argumentPointers = pointersOf(arguments);
@@ -228,14 +227,6 @@ bool groupShowing(const std::vector<MemberRun>& runs) {
     return any;
 }
 
-bool allEnded(const std::vector<MemberRun>& runs) {
-    for (const MemberRun& run : runs) {
-        if (!run.ended)
-            return false;
-    }
-    return true;
-}
-
 void endAll(std::vector<MemberRun>& runs) {
     for (MemberRun& run : runs) {
         if (!run.ended) {
@@ -265,22 +256,28 @@ void markHidden(std::vector<MemberRun>& runs) {
     }
 }
 
-// The runs still there at the step's moment: those whose window is gone only at the last.
-void killAll(std::vector<MemberRun>& runs, bool hiddenToo) {
+void killShowing(std::vector<MemberRun>& runs) {
     for (MemberRun& run : runs) {
-        if (!run.ended && (hiddenToo || !run.hidden)) {
+        if (!run.ended && !run.hidden) {
             kill(run.pid, SIGKILL);
             run.killed = true;
         }
     }
 }
 
-enum class EndStep { askAgain, kill, killHidden, done };
+// Every run has ended, or once the group has killed those that showed, has its window gone.
+bool allEnded(const std::vector<MemberRun>& runs, bool killed) {
+    for (const MemberRun& run : runs) {
+        if (!run.ended && !(killed && run.hidden))
+            return false;
+    }
+    return true;
+}
+
+enum class EndStep { askAgain, kill, done };
 
 std::chrono::milliseconds stepMoment(EndStep step) {
-    return step == EndStep::askAgain ? kAskAgainAfter
-           : step == EndStep::kill   ? kKillAfter
-                                     : kKillHiddenAfter;
+    return step == EndStep::askAgain ? kAskAgainAfter : kKillAfter;
 }
 
 // How long the group's loop may wait: for ever until it asks its runs to end, then until the
@@ -360,7 +357,7 @@ int scrnsaveRunGroup(const std::vector<RunGroupMember>& members) {
         markHidden(runs);
         if (groupShowing(runs))
             scrnsaveTellShowing();
-        if (allEnded(runs))
+        if (allEnded(runs, step == EndStep::done))
             break;
         pollfd woken = {scrnsaveWakePipe.readFd, POLLIN, 0};
         const int ready = poll(&woken, 1, waitMilliseconds(askedAt, step));
@@ -368,11 +365,13 @@ int scrnsaveRunGroup(const std::vector<RunGroupMember>& members) {
             break;
         if (ready == 0 && askedAt) {
             markHidden(runs);
-            if (step == EndStep::askAgain)
+            if (step == EndStep::askAgain) {
                 askAgain(runs);
-            else
-                killAll(runs, step == EndStep::killHidden);
-            step = static_cast<EndStep>(static_cast<int>(step) + 1);
+                step = EndStep::kill;
+            } else {
+                killShowing(runs);
+                step = EndStep::done;
+            }
             continue;
         }
         char reasons[64];

@@ -30,9 +30,9 @@ pid_t scrnsaveRunGroupParent();
 // Runs this program with its own command line once for each member, each with its assignment,
 // and waits until all have ended. When one reports input, or this process gets SIGTERM, SIGINT or
 // SIGHUP, ends the others with SIGTERM; a run that has not ended 500 ms later (stopped, or stuck)
-// gets SIGCONT and SIGTERM again, and SIGKILL at a second, so that every window of the group is
-// gone within a second whatever its runs do (a run whose window is gone is left the store's lock
-// wait and a second more to write the settings back). Uses the wake pipe, which must be open. Returns 0, or the status of the
+// gets SIGCONT and SIGTERM again, and SIGKILL at a second, so that the group ends within a second
+// whatever its runs do (a run whose window is gone by then is left to write the settings back on
+// its own, and counts as ended well). Uses the wake pipe, which must be open. Returns 0, or the status of the
 // first run, in the order of members, that failed: 128 + the signal for a run that a signal
 // ended (137 for one killed as it did not end), which one line on stderr names by its part.
 int scrnsaveRunGroup(const std::vector<RunGroupMember>& members);
