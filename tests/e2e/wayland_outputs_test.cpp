@@ -21,6 +21,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -322,6 +323,19 @@ TEST_F(WaylandOutputs, AHandSetOutputsRunWritesItsOwnScreenshot) {
     EXPECT_EQ(frame.width, kSecondWidth);
     EXPECT_EQ(frame.height, kSecondHeight);
     EXPECT_FALSE(frame.uniform()) << "nothing drawn";
+}
+
+// The group's process and each output's run lock the display and their output with a file in the
+// runtime folder: none is left once they have ended.
+TEST_F(WaylandOutputs, NoLockFileIsLeftInTheRuntimeFolder) {
+    auto saver = start({"/s", "--frames", "5"});
+    expectCleanEnd(*saver);
+    for (const auto& entry : std::filesystem::directory_iterator(sway.runtimeFolder())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(name.rfind("quorvane-", 0) == 0 && name.size() > 5 &&
+                     name.compare(name.size() - 5, 5, ".lock") == 0)
+            << name;
+    }
 }
 
 TEST_F(WaylandOutputs, EveryRunWritesTheSettingsBackInTurn) {
