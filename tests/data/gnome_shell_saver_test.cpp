@@ -76,20 +76,53 @@ class GnomeShellSaver : public ::testing::Test {
     }
 };
 
+// Where the top bar's labels are on the screen: its bright pixels (light on dark), as offsets
+// into the picture's bytes, in the band of the bar at the top.
+std::vector<std::size_t> topBarLabels(const RgbPicture& screen) {
+    constexpr int kBand = 24;
+    std::vector<std::size_t> labels;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(kBand) * screen.width * 3; at += 3)
+        if (screen.rgb[at] + screen.rgb[at + 1] + screen.rgb[at + 2] >= 3 * 160)
+            labels.push_back(at);
+    return labels;
+}
+
+// The share of those pixels that during shows as before.
+double keptShare(const std::vector<std::size_t>& pixels, const RgbPicture& before,
+                 const RgbPicture& during) {
+    const auto kept = std::count_if(pixels.begin(), pixels.end(), [&](std::size_t at) {
+        return std::equal(&before.rgb[at], &before.rgb[at] + 3, &during.rgb[at]);
+    });
+    return static_cast<double>(kept) / static_cast<double>(pixels.size());
+}
+
 TEST_F(GnomeShellSaver, AfterTheDelayItCoversTheMonitorAboveTheTopBar) {
     START_GNOME_SHELL(shell, GnomeShellOptions{});
     ShellState before;
     ASSERT_TRUE(shell.state(before));
     EXPECT_TRUE(before.topBar);
+    RgbPicture desktop;
+    ASSERT_TRUE(shell.screen(desktop));
+    const std::vector<std::size_t> labels = topBarLabels(desktop);
+    ASSERT_GT(labels.size(), 50u) << "no top bar on the desktop";
     ASSERT_TRUE(saversCover(shell, kOneMonitor)) << shell.log();
     const std::vector<ShellWindow> windows = shell.windows();
-    ASSERT_FALSE(windows.empty());
-    EXPECT_EQ(windows.back().appId, "quorvane") << "the saver is not the top window";
-    EXPECT_TRUE(windows.back().above);
+    const auto saver = std::find_if(windows.begin(), windows.end(), [](const ShellWindow& window) {
+        return window.appId == "quorvane";
+    });
+    ASSERT_NE(saver, windows.end());
+    EXPECT_TRUE(saver->above);
+    // Above it only what is off the monitor (XWayland's window of the shell's own, 1 x 1).
+    for (auto above = saver + 1; above != windows.end(); ++above)
+        EXPECT_TRUE(above->x + above->width <= 0 || above->y + above->height <= 0)
+            << above->appId << " is above the saver";
     ShellState during;
-    ASSERT_TRUE(shell.state(during));
-    EXPECT_FALSE(during.topBar) << "the top bar is still shown";
+    EXPECT_TRUE(waitForShell([&] { return shell.state(during) && !during.topBar; }))
+        << "the top bar is still shown";
     EXPECT_TRUE(during.bannersHeld);
+    RgbPicture shown;
+    ASSERT_TRUE(shell.screen(shown));
+    EXPECT_LT(keptShare(labels, desktop, shown), 0.5) << "the top bar's labels are on the screen";
 }
 
 enum class Input { key, motion };
@@ -148,8 +181,14 @@ TEST_F(GnomeShellSaver, EachMonitorGetsASaverOfItsOwnWithItsPartOfTheDesktop) {
     const std::vector<ShellWindow> savers = saverWindows(shell);
     EXPECT_NE(savers[0].pid, savers[1].pid);
     EXPECT_EQ(shell.saverProcesses().size(), 2u);
+    // A frame drawn before the window went full screen may still be on the screen.
     RgbPicture shown;
-    ASSERT_TRUE(shell.screen(shown));
+    waitForShell([&] {
+        return shell.screen(shown) &&
+               std::all_of(monitors.begin(), monitors.end(), [&](const Rectangle& monitor) {
+                   return wallTilesDesktop(cropped(shown, monitor), cropped(desktop, monitor));
+               });
+    });
     for (const Rectangle& monitor : monitors) {
         SCOPED_TRACE("the monitor at x = " + std::to_string(monitor.x));
         expectWallTilesDesktop(cropped(shown, monitor), cropped(desktop, monitor));

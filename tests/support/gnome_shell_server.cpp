@@ -144,8 +144,21 @@ GnomeShellServer::GnomeShellServer(const GnomeShellOptions& options) : runtime("
     startShell(options);
     if (sessionPid < 0)
         return;
-    if (waitUntilReady(options.testBus))
-        startRemoteDesktop();
+    if (!waitUntilReady(options.testBus) || !startRemoteDesktop())
+        return;
+    // The shell may take longer to start than the idle delay: the test's delay runs from the
+    // shell's readiness on, with no saver of the start left.
+    const auto deadline = Clock::now() + startLimit;
+    if (!movePointer(1, 0))
+        failureText = "cannot move the pointer";
+    while (failureText.empty() && !saverProcesses().empty()) {
+        if (Clock::now() > deadline)
+            failureText = "a saver of the shell's start did not end";
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // The pictures of the start do not count.
+    picturesMade();
+    pictureCount = 0;
 }
 
 GnomeShellServer::~GnomeShellServer() {

@@ -60,8 +60,9 @@ struct ShellState {
 
 class GnomeShellServer {
   public:
-    // Starts the shell and waits until it is up with the extension enabled. skipReason() says
-    // why when the shell cannot run here; failure() what else went wrong.
+    // Starts the shell and waits until it is up with the extension enabled, then moves the
+    // pointer, from which the idle delay runs. skipReason() says why when the shell cannot run
+    // here; failure() what else went wrong.
     explicit GnomeShellServer(const GnomeShellOptions& options = {});
     // Ends the shell's session and what it started.
     ~GnomeShellServer();
@@ -97,7 +98,8 @@ class GnomeShellServer {
     bool lockScreen();
     bool screenShieldActive();
 
-    // How many desktop pictures the extension has made so far: one per monitor and start.
+    // How many desktop pictures the extension has made since the shell was ready: one per
+    // monitor and start.
     int picturesMade();
 
     // The `quorvane` processes the shell runs now.
