@@ -144,21 +144,7 @@ GnomeShellServer::GnomeShellServer(const GnomeShellOptions& options) : runtime("
     startShell(options);
     if (sessionPid < 0)
         return;
-    if (!waitUntilReady(options.testBus) || !startRemoteDesktop())
-        return;
-    // The shell may take longer to start than the idle delay: the test's delay runs from the
-    // shell's readiness on, with no saver of the start left.
-    const auto deadline = Clock::now() + startLimit;
-    if (!movePointer(1, 0))
-        failureText = "cannot move the pointer";
-    while (failureText.empty() && !saverProcesses().empty()) {
-        if (Clock::now() > deadline)
-            failureText = "a saver of the shell's start did not end";
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    // The pictures of the start do not count.
-    picturesMade();
-    pictureCount = 0;
+    waitUntilReady(options.testBus);
 }
 
 GnomeShellServer::~GnomeShellServer() {
@@ -287,6 +273,8 @@ void GnomeShellServer::startShell(const GnomeShellOptions& options) {
 bool GnomeShellServer::waitUntilReady(bool testBus) {
     const std::string address = "unix:path=" + runtime.path() + "/session_bus";
     const auto deadline = Clock::now() + startLimit;
+    auto nextNudge = Clock::now();
+    double nudge = 1;
     while (true) {
         int status = 0;
         if (waitForServerExit(sessionPid, std::chrono::milliseconds(0), status)) {
@@ -300,11 +288,23 @@ bool GnomeShellServer::waitUntilReady(bool testBus) {
                 bus = sd_bus_flush_close_unref(bus);
             }
         }
+        // Input until the shell is ready, so that no idle delay passes while it starts, however
+        // long that takes.
+        if (bus != nullptr && remoteSession.empty())
+            startRemoteDesktop();
+        if (!remoteSession.empty() && Clock::now() > nextNudge) {
+            movePointer(nudge, 0);
+            nudge = -nudge;
+            nextNudge = Clock::now() + std::chrono::milliseconds(300);
+        }
         ShellState shown;
-        if (testBus ? state(shown) && shown.ready : extensionState() == 1)
-            return true;
+        if (!remoteSession.empty() &&
+            (testBus ? state(shown) && shown.ready : extensionState() == 1))
+            return movePointer(nudge, 0);
         if (Clock::now() > deadline) {
-            failureText = "GNOME Shell was not up with the extension within a minute:\n" + logTail();
+            failureText = "GNOME Shell was not up with the extension and the remote desktop "
+                          "interface within a minute:\n" +
+                          logTail();
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -320,14 +320,12 @@ bool GnomeShellServer::startRemoteDesktop() {
                                        remoteSession = path;
                                        return true;
                                    });
-    if (!created ||
-        !callShell(bus, kRemoteDesktop, remoteSession.c_str(),
-                   "org.gnome.Mutter.RemoteDesktop.Session", "Start",
-                   [](sd_bus_message*) { return true; })) {
-        failureText = "cannot start a remote desktop session for the input:\n" + logTail();
-        return false;
-    }
-    return true;
+    if (created && callShell(bus, kRemoteDesktop, remoteSession.c_str(),
+                             "org.gnome.Mutter.RemoteDesktop.Session", "Start",
+                             [](sd_bus_message*) { return true; }))
+        return true;
+    remoteSession.clear();
+    return false;
 }
 
 std::string GnomeShellServer::log() const {

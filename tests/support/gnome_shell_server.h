@@ -60,9 +60,9 @@ struct ShellState {
 
 class GnomeShellServer {
   public:
-    // Starts the shell and waits until it is up with the extension enabled, then moves the
-    // pointer, from which the idle delay runs. skipReason() says why when the shell cannot run
-    // here; failure() what else went wrong.
+    // Starts the shell and waits until it is up with the extension enabled, moving the pointer
+    // while it starts, so that the idle delay runs from its readiness on. skipReason() says why
+    // when the shell cannot run here; failure() what else went wrong.
     explicit GnomeShellServer(const GnomeShellOptions& options = {});
     // Ends the shell's session and what it started.
     ~GnomeShellServer();
@@ -98,8 +98,7 @@ class GnomeShellServer {
     bool lockScreen();
     bool screenShieldActive();
 
-    // How many desktop pictures the extension has made since the shell was ready: one per
-    // monitor and start.
+    // How many desktop pictures the extension has made so far: one per monitor and start.
     int picturesMade();
 
     // The `quorvane` processes the shell runs now.
