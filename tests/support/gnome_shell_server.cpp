@@ -139,12 +139,13 @@ GnomeShellServer::GnomeShellServer(const GnomeShellOptions& options) : runtime("
     if (pictureWatch < 0 || inotify_add_watch(pictureWatch, runtime.path().c_str(), IN_CREATE) < 0)
         failureText = "cannot watch the runtime folder " + runtime.path();
     if (!failureText.empty() || !startSystemBus() ||
-        (options.screenShield && !startDisplayManager()))
+        (options.screenShield &&
+         !startStandIn("display-manager", runtime.path() + "/system_bus", displayManagerPid)))
         return;
     startShell(options);
     if (sessionPid < 0)
         return;
-    waitUntilReady(options.testBus);
+    waitUntilReady(options);
 }
 
 GnomeShellServer::~GnomeShellServer() {
@@ -153,6 +154,7 @@ GnomeShellServer::~GnomeShellServer() {
     sd_bus_flush_close_unref(bus);
     stopServerProcess(sessionPid, stopLimit);
     stopServerProcess(displayManagerPid, stopLimit);
+    stopServerProcess(sessionManagerPid, stopLimit);
     stopServerProcess(systemBusPid, stopLimit);
 }
 
@@ -217,19 +219,17 @@ bool GnomeShellServer::startSystemBus() {
     return true;
 }
 
-bool GnomeShellServer::startDisplayManager() {
-    const std::string log = runtime.path() + "/display-manager.log";
-    displayManagerPid =
-        startServerProcess({QUORVANE_DISPLAY_MANAGER_STAND_IN,
-                            "unix:path=" + runtime.path() + "/system_bus"},
-                           environmentWith({}), log);
+bool GnomeShellServer::startStandIn(const std::string& role, const std::string& socket,
+                                    pid_t& pid) {
+    const std::string log = runtime.path() + "/" + role + ".log";
+    pid = startServerProcess({QUORVANE_GNOME_STAND_IN, role, "unix:path=" + socket},
+                             environmentWith({}), log);
     const auto deadline = Clock::now() + startLimit;
     while (readFileBytes(log).find("ready") == std::string::npos) {
         int status = 0;
-        if (displayManagerPid < 0 ||
-            waitForServerExit(displayManagerPid, std::chrono::milliseconds(0), status) ||
+        if (pid < 0 || waitForServerExit(pid, std::chrono::milliseconds(0), status) ||
             Clock::now() > deadline) {
-            failureText = "the display manager's stand-in did not start: " + readFileBytes(log);
+            failureText = "the " + role + " stand-in did not start: " + readFileBytes(log);
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -270,7 +270,7 @@ void GnomeShellServer::startShell(const GnomeShellOptions& options) {
         failureText = "cannot start dbus-run-session";
 }
 
-bool GnomeShellServer::waitUntilReady(bool testBus) {
+bool GnomeShellServer::waitUntilReady(const GnomeShellOptions& options) {
     const std::string address = "unix:path=" + runtime.path() + "/session_bus";
     const auto deadline = Clock::now() + startLimit;
     auto nextNudge = Clock::now();
@@ -287,6 +287,11 @@ bool GnomeShellServer::waitUntilReady(bool testBus) {
                 sd_bus_set_bus_client(bus, 1) < 0 || sd_bus_start(bus) < 0) {
                 bus = sd_bus_flush_close_unref(bus);
             }
+            // Mutter follows the session manager from when it appears on the bus.
+            if (bus != nullptr && options.idleInhibited &&
+                !startStandIn("idle-inhibitor", runtime.path() + "/session_bus",
+                              sessionManagerPid))
+                return false;
         }
         // Input until the shell is ready, so that no idle delay passes while it starts, however
         // long that takes.
@@ -299,7 +304,7 @@ bool GnomeShellServer::waitUntilReady(bool testBus) {
         }
         ShellState shown;
         if (!remoteSession.empty() &&
-            (testBus ? state(shown) && shown.ready : extensionState() == 1))
+            (options.testBus ? state(shown) && shown.ready : extensionState() == 1))
             return movePointer(nudge, 0);
         if (Clock::now() > deadline) {
             failureText = "GNOME Shell was not up with the extension and the remote desktop "

@@ -5,7 +5,9 @@
 // runtime folder and home of its own, the build's `quorvane` on its PATH. The test reaches the
 // shell on its session bus: input through Mutter's remote desktop interface, the extensions'
 // state and switch, the screen shield's lock, and the tests' D-Bus interface of the extension
-// (data/gnome-shell-extension/testBus.js) that the shell exports only here.
+// (data/gnome-shell-extension/testBus.js) that the shell exports only here. Where a test asks,
+// stand-ins of a display manager and of a session manager (gnome_stand_in_main.cpp) give the
+// shell a screen shield, or inhibit idle.
 #pragma once
 
 #include "host/desktop/picture.h"
@@ -39,6 +41,8 @@ struct GnomeShellOptions {
     // Whether a display manager answers on the system bus, without which the shell has no
     // screen shield and cannot lock.
     bool screenShield = false;
+    // Whether a session manager on the session bus says that a program inhibits idle.
+    bool idleInhibited = false;
 };
 
 // A window as the shell stacks it.
@@ -113,6 +117,7 @@ class GnomeShellServer {
     pid_t sessionPid = -1;
     pid_t systemBusPid = -1;
     pid_t displayManagerPid = -1;
+    pid_t sessionManagerPid = -1;
     sd_bus* bus = nullptr;
     std::string remoteSession;
     // An inotify watch on the runtime folder, where the pictures are made.
@@ -121,9 +126,10 @@ class GnomeShellServer {
 
     void prepareHome(const GnomeShellOptions& options);
     bool startSystemBus();
-    bool startDisplayManager();
+    // Starts the stand-in of role on the bus at socket and waits until it serves.
+    bool startStandIn(const std::string& role, const std::string& socket, pid_t& pid);
     void startShell(const GnomeShellOptions& options);
-    bool waitUntilReady(bool testBus);
+    bool waitUntilReady(const GnomeShellOptions& options);
     bool startRemoteDesktop();
     pid_t shellPid() const;
     std::string logTail() const;
