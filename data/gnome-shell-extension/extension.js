@@ -92,8 +92,11 @@ class Run {
     async _start() {
         const pictures = [];
         try {
-            for (const monitor of Main.layoutManager.monitors)
+            for (const monitor of Main.layoutManager.monitors) {
+                if (this._stopped)
+                    break;
                 pictures.push(await takePicture(monitor));
+            }
         } finally {
             if (this._stopped)
                 pictures.forEach(picture => picture.delete(null));
@@ -220,7 +223,7 @@ class Extension {
 
     _startRun() {
         this._removeWatches();
-        if (this._run || this._shieldUp()) {
+        if (this._shieldUp()) {
             this._arm(true);
             return;
         }
