@@ -12,15 +12,18 @@
 # a private headless sway (pixman renderer, one output of the same size showing the same desktop
 # picture as the X root; bench/sway_session.cpp), through EGL, the only context there, in rows
 # named NAME+wayland, alternating with the rest; then a second table gives, per preset, the
-# Wayland row over the X11 row of each context in --gl.
+# Wayland row over the X11 row of each context in --gl. With --platform headless they also run
+# offscreen through the headless window system (EGL on Mesa's surfaceless platform, no display
+# server) at the same size, given the same desktop picture as a file, in rows named
+# NAME+headless, which the second table sets over the X11 rows in the same way.
 #
 # CPU per frame is the program's own. The display server's (Xvfb for X11 rows, sway for Wayland
 # rows) over the same frames is a column of its own ("server ms/f", from /proc in 10 ms ticks) and
 # is not in "cpu ms/f"; the Wayland table gives both the program's and the sum. Both servers run
 # on the programs' cores, so a frame's cost to the server also shows in the frame rate. Xvfb
 # copies every frame into its screen; sway composites its 60 Hz output at most once a refresh,
-# and the saver does not wait for it (no frame callbacks, swap interval 0), so its share per frame
-# is smaller the faster the saver draws.
+# and the saver runs --unpaced (no wait for the frame callbacks, swap interval 0), so its share
+# per frame is smaller the faster the saver draws. bench/pacing_bench.cpp measures paced runs.
 #
 # Usage: bench/side_by_side.sh [--cores LIST] [--size WxH] [--rounds N] [--warmup N]
 #                              [--frames N] [--only REGEX] [--gl LIST] [--platform LIST]
@@ -33,7 +36,8 @@
 #   --gl      the saver's GL context back ends on X11, each a row of its own (default glx; "glx
 #             egl" runs both, the EGL rows named NAME+egl)
 #   --platform  the window systems of the saver's rows (default x11; "x11 wayland" adds the
-#               NAME+wayland rows; the floor and the peers always run on X11)
+#               NAME+wayland rows, "x11 headless" the NAME+headless rows; the floor and the
+#               peers always run on X11)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -64,19 +68,21 @@ while [ $# -gt 0 ]; do
 done
 x11=0
 wayland=0
+headless=0
 for name in $platform; do
   case "$name" in
   x11) x11=1 ;;
   wayland) wayland=1 ;;
+  headless) headless=1 ;;
   *)
-    echo "side_by_side: --platform takes x11 and wayland, not $name" >&2
+    echo "side_by_side: --platform takes x11, wayland and headless, not $name" >&2
     exit 2
     ;;
   esac
 done
 
 if [ -z "${SIDE_BY_SIDE_INNER:-}" ]; then
-  targets=(quorvane gl_floor swap_counter preset_store quorvane_paint_root)
+  targets=(quorvane gl_floor swap_counter preset_store quorvane_paint_root quorvane_desktop_look)
   session=()
   if [ $wayland = 1 ]; then
     targets+=(sway_session)
@@ -94,6 +100,8 @@ peers=/usr/libexec/xscreensaver
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/tests/support/quorvane_paint_root"
+# The same desktop for the headless rows, as a file.
+"$build/tests/support/quorvane_desktop_look" "$work/desktop.png" "${size%x*}" "${size#*x}"
 # The display servers, whose CPU time the swap counter reads, run on the programs' cores. Each
 # is the process at the other end of a connection to its socket.
 server_of() {
@@ -131,12 +139,18 @@ saver() { # name, floor kind, preset and store arguments
       local name_here=$name
       [ "$context" = glx ] || name_here=$name+$context
       row "$name" "$name_here" "$kind" x11 \
-        "env QUORVANE_PLATFORM=x11 QUORVANE_GL=$context $build/src/quorvane /s --seed 1"
+        "env QUORVANE_PLATFORM=x11 QUORVANE_GL=$context $build/src/quorvane /s --seed 1 --unpaced"
     done
   fi
   if [ $wayland = 1 ]; then
     row "$name" "$name+wayland" - wayland \
-      "env QUORVANE_PLATFORM=wayland $build/src/quorvane /s --seed 1"
+      "env QUORVANE_PLATFORM=wayland $build/src/quorvane /s --seed 1 --unpaced"
+  fi
+  # The swap counter ends the run; --frames only has to be given.
+  if [ $headless = 1 ]; then
+    row "$name" "$name+headless" - headless \
+      "env QUORVANE_PLATFORM=headless $build/src/quorvane /s --seed 1 --geometry $size \
+        --desktop $work/desktop.png --frames 1000000000"
   fi
 }
 saver Defaults floor-quad Defaults
@@ -162,6 +176,8 @@ for round in $(seq "$rounds"); do
     # Each program sees only its own window system's display.
     if [ "$system" = wayland ]; then
       server=$sway_pid other=DISPLAY
+    elif [ "$system" = headless ]; then
+      server=0 other=DISPLAY
     else
       server=$xvfb_pid other=WAYLAND_DISPLAY
     fi
@@ -242,17 +258,17 @@ print("1st/floor: time to the first swap over the floor's first lit, textured fr
       "(floor-quad-once); fps/floor and cpu/floor: over the floor of the program's kind. "
       "The floor and the peers run on X11.")
 
-# Each Wayland row beside the X11 rows of the same preset, one per context.
-rows = [["Wayland ÷ X11", "fps", "cpu/f", "cpu+server/f", "1st swap"]]
+# Each Wayland or headless row beside the X11 rows of the same preset, one per context.
+rows = [["Wayland, headless ÷ X11", "fps", "cpu/f", "cpu+server/f", "1st swap"]]
 for name in kinds:
-    if systems[name] != "wayland":
+    if systems[name] not in ("wayland", "headless"):
         continue
-    preset = name[: -len("+wayland")]
+    preset = name[: -len("+" + systems[name])]
     for context in contexts:
         x11 = preset if context == "glx" else f"{preset}+{context}"
         if x11 not in kinds:
             continue
-        rows.append([f"{preset} over X11 {context.upper()}",
+        rows.append([f"{preset}+{systems[name]} over X11 {context.upper()}",
                      ratio(median(name, "fps"), median(x11, "fps")),
                      ratio(median(name, "cpu_ms_per_frame"), median(x11, "cpu_ms_per_frame")),
                      ratio(total(name), total(x11)),
@@ -260,6 +276,7 @@ for name in kinds:
 if len(rows) > 1:
     print()
     table(rows)
-    print("NAME+wayland (EGL on headless sway) over the X11 row of the context named; "
-          "cpu+server/f adds the display server's CPU per frame to the program's.")
+    print("NAME+wayland (EGL on headless sway) and NAME+headless (EGL offscreen, no server) over "
+          "the X11 row of the context named; cpu+server/f adds the display server's CPU per "
+          "frame to the program's.")
 EOF

@@ -33,7 +33,7 @@ if [ "${1:-}" = "--one" ]; then
   unset XSCREENSAVER_WINDOW
   if [ "$trails" = 1 ]; then "$store" "$preset" --trails; else "$store" "$preset" --no-trails; fi
   "$paint"
-  "$saver" /s &
+  "$saver" /s --unpaced &
   pid=$!
   samples=$home/samples
   start=$(date +%s.%N)

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Frame rates of the wave presets and the time to the first frame, on a private 1920 x 1080
 # Xvfb with Mesa's llvmpipe (set LP_NUM_THREADS to choose its threads). Two measurements:
-#   - the real program: "quorvane /s --frames N" with the preset's values in a store file of its
+#   - the real program: "quorvane /s --unpaced --frames N" with the preset's values in a store file of its
 #     own; frames per second from the difference between a run of 1 frame and one of 1 + N
 #     frames, and the launch-to-exit time of the run of 1 frame (an upper bound of the time to
 #     the first frame: it includes the end of the run);
@@ -53,7 +53,7 @@ write_store() { # preset values... [texture width height]
 seconds_of_run() { # frames
   local begin end
   begin=$(date +%s.%N)
-  "$binary" /s --frames "$1" >/dev/null 2>&1
+  "$binary" /s --unpaced --frames "$1" >/dev/null 2>&1
   end=$(date +%s.%N)
   awk -v b="$begin" -v e="$end" 'BEGIN { print e - b }'
 }

@@ -33,13 +33,22 @@ set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 list(GET month_names ${month_index} month_name)
 set(QUORVANE_RELEASE_DATE "${weekday_name}, ${day} ${month_name} ${year} 00:00:00 +0000")
 
+# The package's version is the build's (cmake/BuildVersion.cmake), as the programs print it.
+include("${PROJECT_SOURCE_DIR}/cmake/BuildVersion.cmake")
+quorvane_build_version("${PROJECT_SOURCE_DIR}" "${PROJECT_VERSION}" QUORVANE_PACKAGE_VERSION note)
+if(QUORVANE_PACKAGE_VERSION STREQUAL PROJECT_VERSION)
+  set(changelog_entry "Release ${PROJECT_VERSION}")
+else()
+  set(changelog_entry "A build of the work after release ${PROJECT_VERSION}")
+endif()
+
 set(QUORVANE_MAINTAINER "The Quorvane project <quorvane@users.noreply.invalid>")
 
 set(package_doc "${PROJECT_BINARY_DIR}/package-doc")
 # The Debian changelog of a native package: one entry, pointing at CHANGELOG.md.
 file(WRITE "${package_doc}/changelog"
-  "quorvane (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
-  "  * Release ${PROJECT_VERSION}; what it offers is in CHANGELOG.md beside this file.\n\n"
+  "quorvane (${QUORVANE_PACKAGE_VERSION}) unstable; urgency=medium\n\n"
+  "  * ${changelog_entry}; what it offers is in CHANGELOG.md beside this file.\n\n"
   " -- ${QUORVANE_MAINTAINER}  ${QUORVANE_RELEASE_DATE}\n")
 # The machine-readable copyright file, the licence's text indented as the format wants.
 file(READ "${PROJECT_SOURCE_DIR}/LICENSE" licence)
@@ -72,6 +81,7 @@ install(CODE "
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvane)
+set(CPACK_PACKAGE_VERSION "${QUORVANE_PACKAGE_VERSION}")
 set(CPACK_PACKAGE_VENDOR "the Quorvane project")
 set(CPACK_PACKAGE_CONTACT "${QUORVANE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "3D OpenGL screen saver that animates a desktop snapshot")

@@ -9,7 +9,8 @@ set -euo pipefail
 run_packages=(
   # build
   cmake ninja-build g++ pkg-config
-  libx11-dev libx11-xcb-dev libxext-dev libgl1-mesa-dev libglu1-mesa-dev libegl-dev
+  libx11-dev libx11-xcb-dev libxext-dev libxrandr-dev libxinerama-dev libgl1-mesa-dev
+  libglu1-mesa-dev libegl-dev
   qt6-base-dev libpng-dev libjpeg-dev
   libwayland-dev wayland-protocols libxkbcommon-dev libsystemd-dev
   # the GNOME Shell extension's settings schema, compiled at build time
@@ -25,14 +26,21 @@ test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev clang libclang-rt-14-dev
   # an X server without a display, fonts for the dialog pictures
   xvfb xauth fonts-liberation2
-  # the manual page check, the shells that load the completions
-  mandoc zsh fish
+  # an X server with two monitors on one screen (Xorg with the dummy video driver, xrandr)
+  xserver-xorg-video-dummy x11-xserver-utils
+  # the manual page check, the shells that load the completions, the histories of the version
+  # test
+  mandoc zsh fish git
   # the XScreenSaver daemon that one end-to-end test runs the saver under
   xscreensaver
   # a Wayland compositor without a display, its background, screen copy, keys and idle timer
   sway swaybg grim wtype swayidle dbus
+  # a Wayland compositor with xdg-shell and no layer-shell
+  weston
   # GNOME Shell, run headless with the extension
   gnome-shell mutter
+  # the README's video of scripts/run.sh, made from the saver's YUV4MPEG2 stream
+  ffmpeg
 )
 package_packages=(dpkg-dev lintian)
 

@@ -1,9 +1,9 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
 # Builds the saver and runs it full screen, installing only what building and running need. On
-# a machine without a display it runs in a private Xvfb instead and writes what it drew to PNG
-# files, saying where; that uses the test suite's desktop painter and dialog renderer, so it
-# installs the test tools too.
+# a machine without a display it draws offscreen instead, through the headless window system,
+# and writes what it drew to PNG files and a short video, saying where; that uses the test
+# suite's desktop picture, headless sway and dialog renderer, so it installs the test tools too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,8 +18,8 @@ fi
 
 scripts/install-deps.sh test
 cmake --preset default >/dev/null
-# Only what this script runs: the saver, the desktop painters and the dialog pictures.
-cmake --build --preset default --target quorvane quorvane_paint_root quorvane_sway_picture \
+# Only what this script runs: the saver, the desktop pictures and the dialog pictures.
+cmake --build --preset default --target quorvane quorvane_desktop_look quorvane_sway_picture \
   quorvane_gnome_picture render_dialog_pictures
 binary=build/default/src/quorvane
 
@@ -34,12 +34,22 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   temporary+=("$XDG_RUNTIME_DIR")
   export XDG_RUNTIME_DIR
 fi
-XVFB_SCREEN=1920x1080x24 scripts/with-display.sh --private \
-  "$binary" /s --frames 60 --screenshot "$out/quorvane.png"
-echo "No display: the saver ran in a private Xvfb; its last frame is $out/quorvane.png"
+# A full-screen run drawn offscreen, with no X server or compositor, on a desktop of 1920 x 1080
+# or of the size that $geometry gives.
+headless() {
+  env -u DISPLAY -u WAYLAND_DISPLAY QUORVANE_PLATFORM=headless \
+    "$binary" /s --geometry "${geometry:-1920x1080}" "$@"
+}
+headless --frames 60 --screenshot "$out/quorvane.png"
+echo "No display: the saver drew offscreen; its last frame is $out/quorvane.png"
 
-# The wave modes, each run on a private Xvfb showing a desktop picture, with its settings in a
-# store of its own: the flat picture, then Wave1 to Wave4 after 150 frames.
+# The desktop picture that the runs below show, as a file.
+pictures=$(mktemp -d)
+temporary+=("$pictures")
+desktop="$pictures/desktop.png"
+build/default/tests/support/quorvane_desktop_look "$desktop" 1920 1080
+
+# The wave modes, each run showing the desktop picture, with its settings in a store of its own: the flat picture, then Wave1 to Wave4 after 150 frames.
 wave_home=$(mktemp -d)
 temporary+=("$wave_home")
 mkdir -p "$wave_home/quorvane"
@@ -50,9 +60,8 @@ wave_picture() { # file, then registry values as name=hex pairs
     printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Pellmarch\\ScreenSavers\\Quorvane]\n'
     for pair in "$@"; do printf '"%s"=dword:%08x\n' "${pair%=*}" "${pair#*=}"; done
   } >"$wave_home/quorvane/settings.reg"
-  XDG_CONFIG_HOME="$wave_home" XVFB_SCREEN=1920x1080x24 scripts/with-display.sh --private \
-    bash -c 'build/default/tests/support/quorvane_paint_root && "$0" /s --frames "$1" --screenshot "$2"' \
-    "$binary" "${frames:-150}" "$out/$file"
+  XDG_CONFIG_HOME="$wave_home" headless --desktop "$desktop" --frames "${frames:-150}" \
+    --screenshot "$out/$file"
 }
 frames=1 wave_picture wave-flat.png Mode=1 enableMovement=0 xyAmplitude=0
 wave_picture wave1.png Mode=1 x_div=80 y_div=60 xyAmplitude=50 xyFrequency1=30 xyFrequency2=30 zoom0=10
@@ -73,11 +82,19 @@ for shot in "wall 1 0" "flying 150 0" "trails 150 1"; do
   read -r name shot_frames trails <<<"$shot"
   printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Pellmarch\\ScreenSavers\\Quorvane]\n"Mode"=dword:00000000\n"useTrails"=dword:%08x\n' \
     "$trails" >"$explode_home/quorvane/settings.reg"
-  XDG_CONFIG_HOME="$explode_home" XVFB_SCREEN=1920x1080x24 scripts/with-display.sh --private \
-    bash -c 'build/default/tests/support/quorvane_paint_root && "$0" /s --seed 1 --frames "$1" --screenshot "$2"' \
-    "$binary" "$shot_frames" "$out/explode-$name.png"
+  XDG_CONFIG_HOME="$explode_home" headless --desktop "$desktop" --seed 1 --frames "$shot_frames" \
+    --screenshot "$out/explode-$name.png"
 done
 echo "The explode effect: $out/explode-wall.png, $out/explode-flying.png, $out/explode-trails.png"
+
+# Three seconds of the explode effect with its trails, as a video at 480 x 270, and as a GIF
+# at a third of its frame rate for the README.
+XDG_CONFIG_HOME="$explode_home" geometry=480x270 headless --desktop "$desktop" --seed 1 \
+  --frames 180 --y4m "$out/explode.y4m"
+ffmpeg -loglevel error -y -i "$out/explode.y4m" \
+  -vf 'fps=20,split[frames][again];[again]palettegen=max_colors=128[palette];[frames][palette]paletteuse' \
+  "$out/explode.gif"
+echo "The explode effect as a video: $out/explode.y4m, and $out/explode.gif"
 
 # The explode effect on a private headless sway at 1024 x 768 showing the same desktop picture,
 # with the default settings.

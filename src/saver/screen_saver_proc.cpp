@@ -10,7 +10,9 @@
 //     drawFrame and yield while renderRunning is raised, testing it before every frame; then
 //     release the device context, make no context current and delete the context.
 //   WM_DESTROY (window's thread): write the Settings back, lower renderRunning, wait for the
-//     RenderThread (at most the rest of a frame or of the start-up), destroy every piece.
+//     RenderThread (the rest of a frame or of the start-up, at most RenderEndWait), destroy every
+//     piece. A thread that the GL driver holds longer (a compositor that stopped answering keeps
+//     its swap) is let go with the pieces it draws, and the process ends without it.
 // Both messages, like every other, then go on to DefScreenSaverProc.
 #include "capture/capture.h"
 #include "explode/piece_list.h"
@@ -21,6 +23,9 @@
 #include "settings/settings_store.h"
 
 namespace {
+
+// How long the end of a run waits for the frame being drawn, in milliseconds.
+constexpr DWORD RenderEndWait = 250;
 
 // The run's one RenderThread; null when none was started.
 HANDLE renderThread = nullptr;
@@ -40,9 +45,11 @@ void endRun() {
     renderRunning.store(false);
     renderState.store(RenderState::stopping);
     if (renderThread != nullptr) {
-        WaitForSingleObject(renderThread, INFINITE);
+        const DWORD waited = WaitForSingleObject(renderThread, RenderEndWait);
         CloseHandle(renderThread);
         renderThread = nullptr;
+        if (waited == WAIT_TIMEOUT)
+            return;
     }
     pieceList.destroyAll();
     renderState.store(RenderState::ended);

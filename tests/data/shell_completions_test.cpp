@@ -71,8 +71,9 @@ std::set<std::string> fishCompletes(const std::string& program, const std::strin
 
 // What zsh's completion system offers for line typed at an interactive prompt.
 CommandResult zshCompletes(const std::string& line) {
-    return run("timeout 60 zsh -f " + quoted(QUORVANE_SOURCE_DIR "/tests/data/zsh_completions.zsh") +
-               " " + quoted(completions + "/zsh") + " " + quoted(line));
+    return run("timeout 60 zsh -f " +
+               quoted(QUORVANE_SOURCE_DIR "/tests/data/zsh_completions.zsh") + " " +
+               quoted(completions + "/zsh") + " " + quoted(line));
 }
 
 // The options in the first column of a program's --help: "-h, --help" gives both, "/c[:ID],
@@ -98,10 +99,10 @@ const std::set<std::string> kWavePresets = {"Wave1", "Wave2", "Wave3", "Wave4"};
 TEST(ShellCompletions, BashLoadsThemAndCompletesTheWavePresets) {
     for (const char* program : {"quorvane", "quorvane-config"}) {
         SCOPED_TRACE(program);
-        const CommandResult loaded = run(
-            "bash --norc --noprofile -c " +
-            quoted("source " + quoted(completions + "/bash/" + program) + " && complete -p " +
-                   program));
+        const CommandResult loaded =
+            run("bash --norc --noprofile -c " +
+                quoted("source " + quoted(completions + "/bash/" + program) + " && complete -p " +
+                       program));
         EXPECT_EQ(loaded.status, 0) << loaded.output;
         EXPECT_EQ(loaded.output.rfind("complete -F ", 0), 0u) << loaded.output;
         EXPECT_EQ(lines(loaded.output).size(), 1u) << loaded.output;

@@ -6,6 +6,7 @@
 // description reads as its peers' do.
 #include "config/builtin_presets.h"
 #include "platform/scrnsave/command_line.h"
+#include "settings/settings_table.h"
 #include "support/file_bytes.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +207,63 @@ TEST(ConfigFile, DescriptionNamesTheDialogFirstAndTheAuthorsLast) {
     EXPECT_NE(first.find("quorvane --configure"), std::string::npos) << first;
     const std::regex credit(R"re(\n\nWritten by [^;\n]+; \d{4}\.\s*$)re");
     EXPECT_TRUE(std::regex_search(text, credit)) << text;
+}
+
+// The text of the description's paragraphs, blanks and line ends between words made single.
+std::vector<std::string> descriptionParagraphs(const std::string& xml) {
+    const size_t begin = xml.find("<_description>") + std::string("<_description>").size();
+    const std::string text = xml.substr(begin, xml.find("</_description>") - begin);
+    std::vector<std::string> paragraphs;
+    std::string paragraph;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::vector<std::string> lineWords = words(line);
+        if (lineWords.empty() && !paragraph.empty()) {
+            paragraphs.push_back(paragraph);
+            paragraph.clear();
+        }
+        for (const std::string& word : lineWords)
+            paragraph += (paragraph.empty() ? "" : " ") + word;
+    }
+    if (!paragraph.empty())
+        paragraphs.push_back(paragraph);
+    return paragraphs;
+}
+
+// xscreensaver-settings shows the first paragraph on one line under its preview: no longer than
+// glslideshow's (102 characters), it keeps the window as narrow as with XScreenSaver's own hacks.
+// It says, where a user sees the program's own picture, what shows the desktop.
+TEST(ConfigFile, TheFirstParagraphIsOneShortLineNamingGrabDesktopImages) {
+    const std::vector<std::string> paragraphs = descriptionParagraphs(configText());
+    ASSERT_GE(paragraphs.size(), 2u);
+    EXPECT_LE(paragraphs.front().size(), 100u) << paragraphs.front();
+    EXPECT_NE(paragraphs.front().find("Grab Desktop Images"), std::string::npos);
+    EXPECT_NE(paragraphs[1].find("Grab Desktop Images"), std::string::npos);
+}
+
+// The settings that shape the picture most are there, each given as the run's option of its own
+// name; a number left at its default is left out of the command by XScreenSaver, so its default
+// is the setting's, and the run then shows what the settings file holds.
+TEST(ConfigFile, TheGridTheAmplitudeAndTheCameraAreOptionsOfTheirOwnName) {
+    auto defaultOf = [](const std::string& field) {
+        for (const SettingField& setting : settingFields) {
+            if (field == setting.name)
+                return std::to_string(static_cast<long>(setting.defaultValue));
+        }
+        return std::string("none");
+    };
+    const std::map<std::string, std::string> numbers = {
+        {"--x-div %", defaultOf("x_div")},
+        {"--y-div %", defaultOf("y_div")},
+        {"--xy-amplitude %", defaultOf("xyAmplitude")}};
+    std::map<std::string, std::string> found;
+    for (const Element& element : elements(configText())) {
+        if (element.name == "number" && numbers.count(element.attributes.at("arg")))
+            found[element.attributes.at("arg")] = element.attributes.at("default");
+    }
+    EXPECT_EQ(found, numbers);
+    EXPECT_EQ(menu(configText(), "movement"),
+              (std::vector<std::string>{"", "--movement", "--no-movement"}));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The built saver full screen on a private headless sway with two outputs: each covered by a run
 // of its own that shows that output's desktop, input on either ending both with both desktops
-// back, a run that ends without input ending alone, and the first output's screenshot.
+// back, a run that ends without input ending alone, and the first output's screenshot, or the
+// screenshot of the output a run was given by hand.
 #include <gtest/gtest.h>
 
 #include "e2e/large_store.h"
@@ -220,6 +221,22 @@ TEST_F(WaylandOutputs, TheScreenshotIsTheFirstOutputsAndEveryRunEndsAfterItsFram
     EXPECT_FALSE(frame.uniform()) << "nothing drawn";
     EXPECT_TRUE(desktopBackOn(kFirst, firstDesktop));
     EXPECT_TRUE(desktopBackOn(second, secondDesktop));
+}
+
+// A run given the second output by hand is no group's: its screenshot is that output's.
+TEST_F(WaylandOutputs, AHandSetOutputsRunWritesItsOwnScreenshot) {
+    TemporaryFile shot(".png");
+    auto environment = sway.clientEnvironment();
+    environment["XDG_CONFIG_HOME"] = config.path();
+    environment["QUORVANE_PLATFORM"] = std::nullopt;
+    environment["QUORVANE_WAYLAND_OUTPUT"] = second;
+    SaverProcess saver({"/s", "--frames", "20", "--screenshot", shot.path()}, environment);
+    expectCleanEnd(saver);
+    RgbPicture frame;
+    ASSERT_TRUE(pictureLoadFile(shot.path(), frame)) << shot.path();
+    EXPECT_EQ(frame.width, kSecondWidth);
+    EXPECT_EQ(frame.height, kSecondHeight);
+    EXPECT_FALSE(frame.uniform()) << "nothing drawn";
 }
 
 TEST_F(WaylandOutputs, EveryRunWritesTheSettingsBackInTurn) {

@@ -3,7 +3,8 @@
 // the compositor's copy of the desktop as its picture, every effect drawn, the run's end on a key,
 // pointer motion, a button or a signal with the desktop back before the settings are written, the
 // window's close button, resizes followed, the compositor's end, one saver at a time, swayidle
-// starting it, and what only X11 can do refused.
+// starting it, what only X11 can do refused, and a desktop picture file drawn as a headless run
+// draws it.
 #include <gtest/gtest.h>
 
 #include "e2e/large_store.h"
@@ -11,6 +12,8 @@
 #include "e2e/saver_process.h"
 #include "e2e/still_wall.h"
 #include "host/desktop/picture_file.h"
+#include "support/desktop_look_file.h"
+#include "support/file_bytes.h"
 #include "support/sway_desktop.h"
 #include "support/sway_server.h"
 #include "support/temp_config_home.h"
@@ -115,6 +118,31 @@ TEST_F(WaylandRun, EveryPresetDraws) {
         ASSERT_EQ(frame.width, kWidth);
         ASSERT_FALSE(frame.uniform()) << "nothing drawn";
     }
+}
+
+TEST_F(WaylandRun, ADesktopFileTakesThePlaceOfTheCompositorsCopy) {
+    const std::string picture = config.path() + "/desktop.png";
+    ASSERT_TRUE(writeDesktopLookFile(picture, 500, 300));
+    const std::vector<std::string> arguments = {"/s",     "--preset", "Explode1", "--seed",
+                                                "3",      "--frames", "40",       "--desktop",
+                                                picture};
+    TemporaryFile onSway(".png");
+    std::vector<std::string> swayArguments = arguments;
+    swayArguments.insert(swayArguments.end(), {"--screenshot", onSway.path()});
+    expectCleanEnd(*start(swayArguments));
+    // The same run with no compositor at all can only have drawn the file.
+    TemporaryFile offscreen(".png");
+    std::vector<std::string> headlessArguments = arguments;
+    headlessArguments.insert(headlessArguments.end(),
+                             {"--geometry", std::to_string(kWidth) + "x" + std::to_string(kHeight),
+                              "--screenshot", offscreen.path()});
+    SaverProcess headless(headlessArguments, {{"DISPLAY", std::nullopt},
+                                              {"XDG_CONFIG_HOME", config.path()},
+                                              {"QUORVANE_PLATFORM", "headless"}});
+    expectCleanEnd(headless);
+    const std::string drawn = readFileBytes(onSway.path());
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn, readFileBytes(offscreen.path()));
 }
 
 enum class End { key, motion, button, sigterm };

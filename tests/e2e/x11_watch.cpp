@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "e2e/x11_watch.h"
 
+#include <X11/Xutil.h>
+
 #include <cstring>
 #include <thread>
 
@@ -129,4 +131,59 @@ Window createHostWindow(Display* display, int width, int height) {
     XMapWindow(display, window);
     XSync(display, False);
     return window;
+}
+
+std::vector<X11Rectangle> fullScreenSavers(Display* display, int screen) {
+    XSetErrorHandler(ignoreError);
+    std::vector<X11Rectangle> found;
+    Window root = 0;
+    Window up = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, RootWindow(display, screen), &root, &up, &children, &count) == 0)
+        return found;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (viewable(display, children[i], &attributes) && attributes.override_redirect &&
+            viewableChild(display, children[i]) != 0)
+            found.push_back(
+                X11Rectangle{attributes.x, attributes.y, attributes.width, attributes.height});
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+std::vector<X11Rectangle> waitForFullScreenSavers(Display* display, int screen, std::size_t count,
+                                                  std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        std::vector<X11Rectangle> found = fullScreenSavers(display, screen);
+        if (found.size() == count || std::chrono::steady_clock::now() >= deadline)
+            return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+RgbPicture readScreenArea(Display* display, int screen, const X11Rectangle& area) {
+    RgbPicture picture;
+    XImage* image = XGetImage(display, RootWindow(display, screen), area.x, area.y,
+                              static_cast<unsigned>(area.width), static_cast<unsigned>(area.height),
+                              AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return picture;
+    picture.width = area.width;
+    picture.height = area.height;
+    picture.rgb.resize(static_cast<std::size_t>(area.width) * area.height * 3);
+    std::size_t at = 0;
+    for (int y = 0; y < area.height; ++y) {
+        for (int x = 0; x < area.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            picture.rgb[at++] = static_cast<std::uint8_t>((pixel & image->red_mask) >> 16);
+            picture.rgb[at++] = static_cast<std::uint8_t>((pixel & image->green_mask) >> 8);
+            picture.rgb[at++] = static_cast<std::uint8_t>(pixel & image->blue_mask);
+        }
+    }
+    XDestroyImage(image);
+    return picture;
 }

@@ -257,6 +257,45 @@ TEST_F(XScreenSaverDaemon, AFreshAccountRegisteredRunsTheHack) {
     ASSERT_NO_FATAL_FAILURE(blankWithEntry(position));
 }
 
+// The list as xscreensaver-settings 6.06 writes it once the user has saved the saver's options
+// (it drops the label and keeps the options chosen), around the entry given.
+std::string listAsTheSettingsWriteIt(const std::string& entry) {
+    return "programs:\t\t\t\t\t\t\t\t      \\\n"
+           "  GL: \t\t\t\tglslideshow --root\t\t\t    \\n\\\n" +
+           entry +
+           "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+           "  GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\n"
+           "\n\n"
+           "pointerHysteresis:\t10\n";
+}
+
+// After the user saved the saver's options in xscreensaver-settings, the daemon runs the entry
+// as rewritten, and unregistering takes that entry out, every other byte kept.
+TEST_F(XScreenSaverDaemon, AnEntryTheSettingsRewroteRunsAndIsRemovedAlone) {
+    const std::string file = home + "/.xscreensaver";
+    const std::string header = "# XScreenSaver Preferences File\n"
+                               "# Written by xscreensaver-settings 6.06 for nobody.\n\n";
+    const std::string rewritten =
+        header + daemonSettings +
+        listAsTheSettingsWriteIt("  GL: \t\t\t\tquorvane --root --preset Wave1\t\t    \\n\\\n");
+    std::ofstream(file, std::ios::trunc) << rewritten;
+    putTheHackOnPath();
+    ASSERT_NO_FATAL_FAILURE(blankWithEntry(2));
+    EXPECT_EQ(waitProgram(startProgram({hack, "--unregister-xscreensaver"}, environment)), 0);
+    EXPECT_EQ(readFileBytes(file), header + daemonSettings + listAsTheSettingsWriteIt(""));
+}
+
+// On a fresh account the file that registering wrote, unchanged since, goes with the saver.
+TEST_F(XScreenSaverDaemon, AFreshAccountsFileGoesWithTheSaver) {
+    const std::string file = home + "/.xscreensaver";
+    ASSERT_EQ(std::remove(file.c_str()), 0);
+    putTheHackOnPath();
+    ASSERT_EQ(waitProgram(startProgram({hack, "--register-xscreensaver"}, environment)), 0);
+    ASSERT_EQ(access(file.c_str(), F_OK), 0);
+    EXPECT_EQ(waitProgram(startProgram({hack, "--unregister-xscreensaver"}, environment)), 0);
+    EXPECT_NE(access(file.c_str(), F_OK), 0) << readFileBytes(file);
+}
+
 // Files whose list the daemon uses is not the first a reader meets, or whose list ends
 // unusually: registering puts the entry at the end of the list the daemon runs (at the position
 // given, from 1), and unregistering gives the file back as it was.

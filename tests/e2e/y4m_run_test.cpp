@@ -75,7 +75,7 @@ TEST(Y4mRun, HoldsEveryFrameAndEndsOnTheScreenshot) {
     ASSERT_TRUE(saver.waitForExit(kHangLimit));
     ASSERT_EQ(saver.exitCode(), 0) << saver.errorOutput();
     const std::string stream = readFileBytes(video);
-    const std::string header = "YUV4MPEG2 W320 H240 F60:1 Ip A1:1 C420jpeg\n";
+    const std::string header = "YUV4MPEG2 W320 H240 F60:1 Ip A1:1 C420jpeg XCOLORRANGE=FULL\n";
     ASSERT_EQ(stream.substr(0, header.size()), header);
     const std::string frameLine = "FRAME\n";
     const std::size_t record = frameLine.size() + kFrameBytes;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Implements the compositor on libwayland-server: wl_shm as the library offers it, surfaces that
-// release each buffer once its commit is counted, frame callbacks answered on a timer, and the
-// test's requests run on the compositor's thread through an eventfd.
+// release each buffer once its commit is counted, frame callbacks answered on a timer unless they
+// are withheld, keyboards without a keymap, and the test's requests run on the compositor's
+// thread through an eventfd.
 #include "support/layer_shell_compositor.h"
 
 #include "support/unix_listener.h"
@@ -11,11 +12,13 @@
 #define namespace layerNamespace
 #include <wlr-layer-shell-unstable-v1-server-protocol.h>
 #undef namespace
+#include <xdg-output-unstable-v1-server-protocol.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <linux/input-event-codes.h>
 #include <mutex>
 #include <sys/eventfd.h>
 #include <time.h>
@@ -27,6 +30,7 @@ constexpr std::uint32_t kCompositorVersion = 4;
 constexpr std::uint32_t kOutputVersion = 4;
 constexpr std::uint32_t kSeatVersion = 5;
 constexpr std::uint32_t kLayerShellVersion = 4;
+constexpr std::uint32_t kOutputManagerVersion = 2;
 // About a 60 Hz output's refresh.
 constexpr int kFrameIntervalMs = 16;
 
@@ -38,6 +42,7 @@ struct Output {
     std::size_t index;
     LayerShellCompositor::OutputSize size;
     std::string name;
+    int x = 0; // its logical place, right of the outputs before it
     wl_global* global = nullptr;
 };
 
@@ -71,13 +76,16 @@ struct LayerShellCompositorState {
     std::vector<Output> outputs;
     std::vector<LayerSurface*> layers;
     wl_list framesDue; // frame callbacks committed and not yet answered
+    bool answerFrames = true;
     wl_event_source* frameTimer = nullptr;
+    wl_list keyboards; // every client's wl_keyboard
     int taskFd = -1;
     wl_event_source* taskSource = nullptr;
 
     mutable std::mutex mutex; // over what follows
     mutable std::condition_variable changed;
     std::vector<LayerShellCompositor::Layers> seen;
+    std::vector<RgbPicture> pictures; // the last of each output
     std::vector<std::function<void(LayerShellCompositorState&)>> tasks;
     std::uint64_t tasksPosted = 0;
     std::uint64_t tasksDone = 0;
@@ -159,6 +167,28 @@ bool showsAPicture(wl_shm_buffer* shm) {
     return differs;
 }
 
+// The buffer's pixels (XRGB8888 or ARGB8888, as the client's EGL gives them) as the output's
+// last picture.
+void keepPicture(LayerShellCompositorState& state, std::size_t output, wl_shm_buffer* shm) {
+    RgbPicture picture;
+    picture.width = wl_shm_buffer_get_width(shm);
+    picture.height = wl_shm_buffer_get_height(shm);
+    const std::int32_t stride = wl_shm_buffer_get_stride(shm);
+    wl_shm_buffer_begin_access(shm);
+    const auto* rows = static_cast<const std::uint8_t*>(wl_shm_buffer_get_data(shm));
+    for (std::int32_t y = 0; y < picture.height; ++y)
+        for (std::int32_t x = 0; x < picture.width; ++x) {
+            std::uint32_t pixel = 0;
+            std::memcpy(&pixel, rows + static_cast<std::size_t>(y) * stride + x * 4, sizeof pixel);
+            picture.rgb.insert(picture.rgb.end(), {static_cast<std::uint8_t>(pixel >> 16),
+                                                   static_cast<std::uint8_t>(pixel >> 8),
+                                                   static_cast<std::uint8_t>(pixel)});
+        }
+    wl_shm_buffer_end_access(shm);
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.pictures[output] = std::move(picture);
+}
+
 // A layer surface's first commit asks for its configure; the later ones show buffers.
 void commit(wl_client*, wl_resource* resource) {
     Surface& surface = surfaceOf(resource);
@@ -186,8 +216,10 @@ void commit(wl_client*, wl_resource* resource) {
         if (wl_shm_buffer_get_width(shm) == size.width &&
             wl_shm_buffer_get_height(shm) == size.height) {
             state.count(layer->output, &Layers::frames);
-            if (showsAPicture(shm))
+            if (showsAPicture(shm)) {
+                keepPicture(state, layer->output, shm);
                 state.count(layer->output, &Layers::pictures);
+            }
         }
     }
     // Nothing is kept of the picture: the client may draw into the buffer again at once.
@@ -303,7 +335,27 @@ void bindOutput(wl_client* client, void* data, std::uint32_t version, std::uint3
         wl_output_send_done(resource);
 }
 
-// A seat without devices: a client asking for one anyway gets an object that never sends.
+const struct zxdg_output_v1_interface placeImplementation = {destroyResource};
+
+// Each output's place and size, once, as the protocol's version 2 gives them.
+void describePlace(wl_client* client, wl_resource* manager, std::uint32_t id,
+                   wl_resource* outputResource) {
+    const Output& output = *static_cast<const Output*>(wl_resource_get_user_data(outputResource));
+    wl_resource* resource =
+        wl_resource_create(client, &zxdg_output_v1_interface, wl_resource_get_version(manager), id);
+    wl_resource_set_implementation(resource, &placeImplementation, nullptr, nullptr);
+    zxdg_output_v1_send_logical_position(resource, output.x, 0);
+    zxdg_output_v1_send_logical_size(resource, output.size.width, output.size.height);
+    if (wl_resource_get_version(resource) >= ZXDG_OUTPUT_V1_NAME_SINCE_VERSION)
+        zxdg_output_v1_send_name(resource, output.name.c_str());
+    zxdg_output_v1_send_done(resource);
+}
+
+const struct zxdg_output_manager_v1_interface outputManagerImplementation = {destroyResource,
+                                                                             describePlace};
+
+// A seat with a keyboard: its keys come from the test; a client asking for a pointer or touch
+// anyway gets an object that never sends.
 const struct wl_pointer_interface pointerImplementation = {
     [](wl_client*, wl_resource*, std::uint32_t, wl_resource*, std::int32_t, std::int32_t) {},
     destroyResource};
@@ -318,24 +370,30 @@ void makeDevice(wl_client* client, wl_resource* seat, const wl_interface* interf
     wl_resource_set_implementation(resource, calls, nullptr, nullptr);
 }
 
+void makeKeyboard(wl_client* client, wl_resource* seat, std::uint32_t id) {
+    auto* state = static_cast<LayerShellCompositorState*>(wl_resource_get_user_data(seat));
+    wl_resource* resource =
+        wl_resource_create(client, &wl_keyboard_interface, wl_resource_get_version(seat), id);
+    wl_resource_set_implementation(resource, &keyboardImplementation, nullptr, unlinkResource);
+    wl_list_insert(state->keyboards.prev, wl_resource_get_link(resource));
+}
+
 const struct wl_seat_interface seatImplementation = {
     [](wl_client* client, wl_resource* seat, std::uint32_t id) {
         makeDevice(client, seat, &wl_pointer_interface, &pointerImplementation, id);
     },
-    [](wl_client* client, wl_resource* seat, std::uint32_t id) {
-        makeDevice(client, seat, &wl_keyboard_interface, &keyboardImplementation, id);
-    },
+    makeKeyboard,
     [](wl_client* client, wl_resource* seat, std::uint32_t id) {
         makeDevice(client, seat, &wl_touch_interface, &touchImplementation, id);
     },
     destroyResource,
 };
 
-void bindSeat(wl_client* client, void*, std::uint32_t version, std::uint32_t id) {
+void bindSeat(wl_client* client, void* data, std::uint32_t version, std::uint32_t id) {
     wl_resource* resource =
         wl_resource_create(client, &wl_seat_interface, static_cast<int>(version), id);
-    wl_resource_set_implementation(resource, &seatImplementation, nullptr, nullptr);
-    wl_seat_send_capabilities(resource, 0);
+    wl_resource_set_implementation(resource, &seatImplementation, data, nullptr);
+    wl_seat_send_capabilities(resource, WL_SEAT_CAPABILITY_KEYBOARD);
     if (version >= WL_SEAT_NAME_SINCE_VERSION)
         wl_seat_send_name(resource, "seat0");
 }
@@ -353,15 +411,18 @@ std::uint32_t milliseconds() {
     return static_cast<std::uint32_t>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
 }
 
-// Answers the frame callbacks committed since the last tick, as an output's refresh would.
+// Answers the frame callbacks committed since the last tick, as an output's refresh would, unless
+// they are withheld.
 int tick(void* data) {
     auto& state = *static_cast<LayerShellCompositorState*>(data);
     const std::uint32_t now = milliseconds();
     wl_resource* callback;
     wl_resource* next;
-    wl_resource_for_each_safe(callback, next, &state.framesDue) {
-        wl_callback_send_done(callback, now);
-        wl_resource_destroy(callback);
+    if (state.answerFrames) {
+        wl_resource_for_each_safe(callback, next, &state.framesDue) {
+            wl_callback_send_done(callback, now);
+            wl_resource_destroy(callback);
+        }
     }
     wl_event_source_timer_update(state.frameTimer, kFrameIntervalMs);
     return 0;
@@ -397,9 +458,15 @@ LayerShellCompositor::LayerShellCompositor(const std::vector<OutputSize>& output
     : runtime("quorvane-layer-shell"), state(std::make_unique<LayerShellCompositorState>()) {
     socketPath = runtime.path() + "/wayland";
     wl_list_init(&state->framesDue);
+    wl_list_init(&state->keyboards);
     state->seen.resize(outputs.size());
-    for (std::size_t index = 0; index < outputs.size(); ++index)
-        state->outputs.push_back(Output{state.get(), index, outputs[index], outputName(index)});
+    state->pictures.resize(outputs.size());
+    int placed = 0;
+    for (std::size_t index = 0; index < outputs.size(); ++index) {
+        state->outputs.push_back(
+            Output{state.get(), index, outputs[index], outputName(index), placed});
+        placed += outputs[index].width;
+    }
     const int listening = listenOnUnixSocket(socketPath);
     if (listening < 0)
         return;
@@ -412,7 +479,7 @@ LayerShellCompositor::LayerShellCompositor(const std::vector<OutputSize>& output
                          bindShared(client, &wl_compositor_interface, &compositorImplementation,
                                     data, version, id);
                      });
-    wl_global_create(display, &wl_seat_interface, kSeatVersion, nullptr, bindSeat);
+    wl_global_create(display, &wl_seat_interface, kSeatVersion, shared, bindSeat);
     for (Output& output : state->outputs)
         output.global =
             wl_global_create(display, &wl_output_interface, kOutputVersion, &output, bindOutput);
@@ -420,6 +487,11 @@ LayerShellCompositor::LayerShellCompositor(const std::vector<OutputSize>& output
                      [](wl_client* client, void* data, std::uint32_t version, std::uint32_t id) {
                          bindShared(client, &zwlr_layer_shell_v1_interface,
                                     &layerShellImplementation, data, version, id);
+                     });
+    wl_global_create(display, &zxdg_output_manager_v1_interface, kOutputManagerVersion, shared,
+                     [](wl_client* client, void* data, std::uint32_t version, std::uint32_t id) {
+                         bindShared(client, &zxdg_output_manager_v1_interface,
+                                    &outputManagerImplementation, data, version, id);
                      });
     wl_event_loop* events = wl_display_get_event_loop(display);
     state->frameTimer = wl_event_loop_add_timer(events, tick, shared);
@@ -461,6 +533,11 @@ std::map<std::string, std::optional<std::string>> LayerShellCompositor::clientEn
             {"DBUS_SESSION_BUS_ADDRESS", std::nullopt}};
 }
 
+RgbPicture LayerShellCompositor::lastPictureOn(std::size_t output) const {
+    std::lock_guard<std::mutex> lock(state->mutex);
+    return state->pictures.at(output);
+}
+
 LayerShellCompositor::Layers LayerShellCompositor::layersOn(std::size_t output) const {
     std::lock_guard<std::mutex> lock(state->mutex);
     return state->seen.at(output);
@@ -497,5 +574,24 @@ void LayerShellCompositor::closeLayerSurfaces(std::size_t output) {
 void LayerShellCompositor::removeOutput(std::size_t output) {
     onLoop([output](LayerShellCompositorState& shared) {
         wl_global_remove(shared.outputs.at(output).global);
+    });
+}
+
+void LayerShellCompositor::answerFrameCallbacks(bool answer) {
+    onLoop([answer](LayerShellCompositorState& shared) { shared.answerFrames = answer; });
+}
+
+// The saver ends a full-screen run on any key, wherever the keyboard's focus is: no enter is sent.
+void LayerShellCompositor::pressKey() {
+    onLoop([](LayerShellCompositorState& shared) {
+        const std::uint32_t space = KEY_SPACE;
+        const std::uint32_t now = milliseconds();
+        wl_resource* keyboard;
+        wl_resource_for_each(keyboard, &shared.keyboards) {
+            wl_keyboard_send_key(keyboard, wl_display_next_serial(shared.display), now, space,
+                                 WL_KEYBOARD_KEY_STATE_PRESSED);
+            wl_keyboard_send_key(keyboard, wl_display_next_serial(shared.display), now, space,
+                                 WL_KEYBOARD_KEY_STATE_RELEASED);
+        }
     });
 }

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // A compositor of the tests' own that offers what a full-screen saver run needs and nothing more:
-// wl_compositor, wl_shm, a seat without input devices, named outputs and wlr layer-shell, whose
-// layer surfaces it configures to their output's size. A test can send closed to an output's
-// layer surfaces and take an output's global away, which headless sway cannot, and see what each
-// output's layer surfaces have drawn and whether their client has destroyed them. It runs on a
-// thread of its own, on a socket in a runtime folder of its own.
+// wl_compositor, wl_shm, a seat with a keyboard, named outputs side by side (their places given
+// by xdg-output) and wlr layer-shell, whose layer surfaces it configures to their output's size.
+// A test can send closed to an output's layer surfaces, take an output's global away and withhold
+// the frame callbacks, as an output that is off or covered does, which headless sway cannot,
+// press a key, and see what each output's layer surfaces have drawn (the last picture too) and
+// whether their client has destroyed them. It runs on a thread of its own, on a socket in a
+// runtime folder of its own.
 #pragma once
 
+#include "host/desktop/picture.h"
 #include "support/temp_folder.h"
 
 #include <chrono>
@@ -43,7 +46,8 @@ class LayerShellCompositor {
         int pictures = 0; // of those, buffers whose pixels are not all of one colour
     };
 
-    // The outputs in the order they are announced, named STAND-IN-1, STAND-IN-2, ...
+    // The outputs in the order they are announced, named STAND-IN-1, STAND-IN-2, ..., each
+    // placed right of the one before, their tops level.
     explicit LayerShellCompositor(const std::vector<OutputSize>& outputs);
     ~LayerShellCompositor();
     LayerShellCompositor(const LayerShellCompositor&) = delete;
@@ -56,6 +60,9 @@ class LayerShellCompositor {
     std::map<std::string, std::optional<std::string>> clientEnvironment() const;
 
     Layers layersOn(std::size_t output) const;
+    // The last buffer of the output's size with a picture in it that a layer surface on the
+    // output committed; empty before one.
+    RgbPicture lastPictureOn(std::size_t output) const;
     // Waits up to limit for holds to be true of the output's layers; whether it came true.
     bool waitForLayers(std::size_t output, const std::function<bool(const Layers&)>& holds,
                        std::chrono::milliseconds limit) const;
@@ -65,6 +72,11 @@ class LayerShellCompositor {
     void closeLayerSurfaces(std::size_t output);
     // Removes the output's global: every client is sent wl_registry.global_remove for it.
     void removeOutput(std::size_t output);
+    // Whether frame callbacks are answered (at about 60 Hz, the default) or held until they are
+    // answered again.
+    void answerFrameCallbacks(bool answer);
+    // Presses and releases a key on every client's keyboard.
+    void pressKey();
 
   private:
     TempFolder runtime;

@@ -22,6 +22,9 @@
 //                       with the screenshot turned half round, written to PATH
 //   --neighbour PATH    before the answer, the portal answers another caller's request with the
 //                       screenshot turned half round, written to PATH
+//   --answer-after MS   answers (after-reply) MS milliseconds after the reply
+//   --calls PATH        appends "call" to PATH at each call, and "answered" once the bus has
+//                       passed the answer on
 //
 // A request without a handle_token, or that is not plainly neither interactive nor modal, gets
 // response 2, as from a portal that would have asked the user.
@@ -39,6 +42,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -61,11 +65,30 @@ struct Setup {
     std::string neighbour;
     sd_bus* strangerBus = nullptr;
     unsigned elsewhereCount = 0;
+    long answerAfter = 0;
+    std::string calls;
 };
 
 [[noreturn]] void fail(const std::string& why) {
     std::fprintf(stderr, "portal stand-in: %s\n", why.c_str());
     std::exit(2);
+}
+
+void note(const Setup& setup, const char* line) {
+    if (setup.calls.empty())
+        return;
+    FILE* file = std::fopen(setup.calls.c_str(), "a");
+    if (file == nullptr)
+        fail("cannot write " + setup.calls);
+    std::fprintf(file, "%s\n", line);
+    std::fclose(file);
+}
+
+// Once the bus has answered this, it has passed on everything bus sent before.
+void waitForTheBus(sd_bus* bus) {
+    if (sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                           "org.freedesktop.DBus", "GetId", nullptr, nullptr, "") < 0)
+        fail("the bus does not answer");
 }
 
 // The PNG of the screenshot, or of the screenshot turned half round.
@@ -210,6 +233,7 @@ int onScreenshot(sd_bus_message* call, void* data, sd_bus_error*) {
                                          "/elsewhere" + std::to_string(++setup.elsewhereCount)
                                    : predicted;
     const unsigned response = plain ? setup.response : 2;
+    note(setup, "call");
     if (plain)
         makeScreenshot(setup);
     const std::string uri = !plain                ? ""
@@ -233,8 +257,17 @@ int onScreenshot(sd_bus_message* call, void* data, sd_bus_error*) {
         answer(bus, "/org/freedesktop/portal/desktop/request/1_1/neighbour", 0,
                fileUri(setup.neighbour));
     }
+    if (setup.answerAfter > 0) {
+        sd_bus_flush(bus);
+        const timespec pause{setup.answerAfter / 1000, setup.answerAfter % 1000 * 1000000};
+        nanosleep(&pause, nullptr);
+    }
     if (setup.answer == "after-reply" || setup.answer == "elsewhere")
         answer(bus, handle, response, uri);
+    if (setup.answer != "never") {
+        waitForTheBus(bus);
+        note(setup, "answered");
+    }
     return 1;
 }
 
@@ -290,6 +323,10 @@ Setup readArguments(int count, char** arguments) {
             setup.stranger = value;
         else if (option == "--neighbour")
             setup.neighbour = value;
+        else if (option == "--answer-after")
+            setup.answerAfter = std::stol(value);
+        else if (option == "--calls")
+            setup.calls = value;
         else
             fail("unknown option " + option);
     }

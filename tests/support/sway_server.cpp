@@ -100,6 +100,16 @@ SwayServer::~SwayServer() {
     stopServerProcess(serverPid, stopLimit);
 }
 
+void SwayServer::pause() const {
+    if (serverPid > 0)
+        kill(serverPid, SIGSTOP);
+}
+
+void SwayServer::resume() const {
+    if (serverPid > 0)
+        kill(serverPid, SIGCONT);
+}
+
 std::string SwayServer::logTail() const {
     std::ifstream log(runtime.path() + "/sway.log");
     std::deque<std::string> lines;

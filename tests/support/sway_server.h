@@ -31,6 +31,8 @@ class SwayServer {
     // The Wayland socket's path, which WAYLAND_DISPLAY may hold as it is.
     const std::string& waylandSocket() const { return socketPath; }
     const std::string& runtimeFolder() const { return runtime.path(); }
+    // The server's process, for a measure of its CPU time.
+    pid_t pid() const { return serverPid; }
     // What a client of this compositor needs set (XDG_RUNTIME_DIR, WAYLAND_DISPLAY, SWAYSOCK)
     // and removed (DISPLAY), in the form of SaverProcess's environment.
     std::map<std::string, std::optional<std::string>> clientEnvironment() const;
@@ -43,6 +45,9 @@ class SwayServer {
     // Adds an output of width x height to the right of the others; its name ("HEADLESS-2"), or
     // an empty string when it cannot be added.
     std::string addOutput(int width, int height);
+    // Stops sway (SIGSTOP) as a compositor that no longer answers, and lets it go on (SIGCONT).
+    void pause() const;
+    void resume() const;
     // The outputs' names, as sway lists them.
     std::vector<std::string> outputNames() const;
     // Types through the virtual keyboard with wtype and its arguments ("-k", "space"), the first

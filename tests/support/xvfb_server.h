@@ -23,6 +23,8 @@ class XvfbServer {
     bool started() const { return !displayName.empty(); }
     // The display name, such as ":12".
     const std::string& display() const { return displayName; }
+    // The server's process, for a measure of its CPU time.
+    pid_t pid() const { return serverPid; }
     // Ends the server at once with signalNumber, as a crash or a logout would, and waits for it.
     void stop(int signalNumber);
 

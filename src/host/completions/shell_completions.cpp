@@ -146,8 +146,8 @@ std::string bashCompletion(const CompletedProgram& program) {
 std::string fishCompletion(const CompletedProgram& program) {
     const std::string complete = "complete -c " + program.name;
     std::string text = "# Fish completion of " + program.name +
-                       "'s options, written from its option table when it was built.\n" +
-                       complete + " -f\n";
+                       "'s options, written from its option table when it was built.\n" + complete +
+                       " -f\n";
     for (const std::string& letter : program.letters)
         text += complete + " -a " + singleQuoted(letter) + "\n";
     for (const ScrnsaveOptionRow& row : program.rows) {
@@ -183,8 +183,7 @@ std::string zshCompletion(const std::vector<CompletedProgram>& programs) {
         names += " " + program.name;
         arms += "  " + program.name + ")\n    specs=(\n" + zshSpecs(program) + "    ) ;;\n";
     }
-    return "#compdef" + names +
-           "\n# Zsh completion of the options of" + names +
+    return "#compdef" + names + "\n# Zsh completion of the options of" + names +
            ", written from their option tables when they were built.\n"
            "local -a specs\n"
            "case $service in\n" +

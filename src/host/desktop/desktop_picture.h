@@ -18,6 +18,11 @@ struct DesktopRunWindow {
     unsigned long window = 0;
     bool handedOverByXScreenSaver =
         false; // --window-id, XSCREENSAVER_WINDOW: its preferences apply
+    // The part of the screen a run per monitor covers, its monitor; width 0 for the whole screen.
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
 };
 
 struct DesktopPicture {
@@ -34,12 +39,12 @@ DesktopPicture x11ChooseDesktopPicture(Display* display, const DesktopRunWindow&
 // pixels as the snapshot's rows of blue, green, red bytes; the own picture is drawn for a screen
 // of screenWidth x screenHeight. Every window system's snapshot ends here.
 void stretchChosenPicture(const DesktopPicture& choice, int screenWidth, int screenHeight,
-                              std::int32_t width, std::int32_t height, std::uint8_t* pixels);
+                          std::int32_t width, std::int32_t height, std::uint8_t* pixels);
 
-// The whole source: the choice for run on the display $DISPLAY names, then the screen grabbed
-// with one request (through MIT-SHM where it can be) or the chosen picture, stretched to width x
-// height into pixels as the snapshot's rows of blue, green, red bytes. False, with pixels
-// untouched, when the display cannot be opened.
+// The whole source: the choice for run on the display $DISPLAY names, then the screen (or the
+// run's monitor of it) grabbed with one request (through MIT-SHM where it can be) or the chosen
+// picture, stretched to width x height into pixels as the snapshot's rows of blue, green, red
+// bytes. False, with pixels untouched, when the display cannot be opened.
 bool desktopStretchPicture(const DesktopRunWindow& run, std::int32_t width, std::int32_t height,
                            std::uint8_t* pixels);
 

@@ -4,7 +4,9 @@
 
 #include "host/desktop/desktop_picture.h"
 #include "host/desktop/picture_file.h"
+#include "host/desktop/portal_screenshot.h"
 #include "host/desktop/wayland_desktop_picture.h"
+#include "platform/gdi/desktop_size.h"
 #include "platform/gdi/desktop_source.h"
 #include "platform/wayland/wayland_saver_surface.h"
 
@@ -19,7 +21,18 @@ DesktopPicture givenPicture;
 } // namespace
 
 void desktopRunWindowOpened(const RunWindowHandle& window, bool handedOverByXScreenSaver) {
+    // The part of the desktop the run covers, where the window system knows it (an output, a
+    // monitor, a headless run's size), is the desktop the saver sees; else the desktop window
+    // measures the X screen.
+    if (window.width > 0 && window.height > 0)
+        gdiSetDesktopSize(window.width, window.height);
     runWindow = DesktopRunWindow{window.native, handedOverByXScreenSaver};
+    if (window.system == RunWindowSystem::x11) {
+        runWindow.left = window.left;
+        runWindow.top = window.top;
+        runWindow.width = window.width;
+        runWindow.height = window.height;
+    }
     runHandle = window;
 }
 
@@ -29,8 +42,21 @@ bool desktopUsePictureFile(const std::string& path) {
 }
 
 void desktopRunWindowClosed() {
+    gdiSetDesktopSize(0, 0);
     runWindow = DesktopRunWindow{};
     runHandle = RunWindowHandle{};
+    portalTidyLateAnswer();
+}
+
+std::vector<std::string> desktopShareWithRunGroup(const RunWindowHandle& group) {
+    if (group.system != RunWindowSystem::wayland || !givenPicture.picture.empty())
+        return {};
+    const auto* surface = reinterpret_cast<const WaylandSaverSurface*>(group.native);
+    return waylandShareDesktop(*surface->connection);
+}
+
+void desktopRunGroupEnded() {
+    portalTidyLateAnswer();
 }
 
 // On Wayland, called in WM_CREATE on the thread that reads the run's connection.

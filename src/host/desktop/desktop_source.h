@@ -8,6 +8,7 @@
 #include "platform/scrnsave/run_hooks.h"
 
 #include <string>
+#include <vector>
 
 // Before WM_CREATE: the window the run draws into, and whether XScreenSaver handed it over.
 void desktopRunWindowOpened(const RunWindowHandle& window, bool handedOverByXScreenSaver);
@@ -20,3 +21,10 @@ bool desktopUsePictureFile(const std::string& path);
 
 // After WM_DESTROY: the run has no window any more.
 void desktopRunWindowClosed();
+
+// Before a group of runs starts, in the group's process: the variables that hand every run what
+// it shares (on Wayland without copies of the outputs, the portal's one screenshot).
+std::vector<std::string> desktopShareWithRunGroup(const RunWindowHandle& group);
+
+// Once the group's runs have ended: the portal's answer that came too late is tidied away.
+void desktopRunGroupEnded();

@@ -6,21 +6,26 @@
 // name, the token) and any other that an older portal names, so no answer is missed, whether
 // it comes before the reply or after it, and no second subscription is needed once the reply is
 // in. An answer counts only when it comes from the connection that replied, on the path the
-// reply names; those that come before the reply wait for it.
+// reply names; those that come before the reply wait for it. A request still unanswered at the
+// limit keeps its connection until the run's end, when an answer that came meanwhile has its
+// file removed under the same rules as one in time.
 #include "host/desktop/portal_screenshot.h"
 
 #include "host/desktop/file_uri.h"
+#include "host/desktop/pictures_folder.h"
 #include "host/desktop/portal_screenshot_file.h"
 
 #include <systemd/sd-bus.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -38,6 +43,9 @@ constexpr char kAnswerRule[] = "type='signal',interface='org.freedesktop.portal.
 // Answers before the reply are rare (none from a portal that follows its protocol); a stranger
 // on the bus cannot make more than these wait for it.
 constexpr size_t kEarlyAnswersMax = 8;
+constexpr std::uint32_t kResponseCancelled = 1;
+// A "cancelled" this soon after the call was nobody's choice: the portal could not do it.
+constexpr std::chrono::seconds kAtOnce{1};
 
 struct BusClose {
     void operator()(sd_bus* bus) const { sd_bus_close_unref(bus); }
@@ -56,6 +64,8 @@ struct Exchange {
     std::string returnedPath; // the request object the reply names
     std::vector<Message> early;
     bool finished = false;
+    bool answered = false; // an answer counted, whatever its response
+    std::uint32_t response = 2;
     std::string uri; // of an answer with response 0 that names one
 };
 
@@ -71,9 +81,8 @@ std::string requestToken() {
     return token;
 }
 
-// The uri of an answer whose response is 0 (success); empty for any other answer.
-std::string answerUri(sd_bus_message* answer) {
-    std::uint32_t response = 2;
+// The uri of an answer whose response (read into response) is 0, success; empty for any other.
+std::string answerUri(sd_bus_message* answer, std::uint32_t& response) {
     if (sd_bus_message_read(answer, "u", &response) < 0 || response != 0 ||
         sd_bus_message_enter_container(answer, 'a', "{sv}") <= 0)
         return {};
@@ -103,7 +112,8 @@ void consider(Exchange& exchange, sd_bus_message* answer) {
     if (exchange.finished || sender == nullptr || path == nullptr || exchange.portal != sender ||
         exchange.returnedPath != path)
         return;
-    exchange.uri = answerUri(answer);
+    exchange.uri = answerUri(answer, exchange.response);
+    exchange.answered = true;
     exchange.finished = true;
 }
 
@@ -152,19 +162,36 @@ template <typename Done> bool processUntil(sd_bus* bus, Clock::time_point deadli
     return true;
 }
 
-// The answer's uri, or an empty one. callBegan is set to the moment before the call.
-std::string askThePortal(Clock::time_point deadline, std::timespec& callBegan) {
+// One call and its connection, kept while its answer may still come.
+struct Request {
     // Declared before the connection, which goes first: nothing calls back into it after.
-    Exchange exchange;
+    std::unique_ptr<Exchange> exchange;
+    Bus bus;
+    std::timespec callBegan{}; // the moment before the call
+};
+
+// The request that had no answer by its limit, until the run's end.
+Request unanswered;
+
+// The request after its wait: answered, or not by the deadline; without a connection when none
+// could be had or the call could not be sent.
+Request askThePortal(Clock::time_point deadline) {
+    Request request;
+    request.exchange = std::make_unique<Exchange>();
+    Exchange& exchange = *request.exchange;
+    std::timespec& callBegan = request.callBegan;
     sd_bus* opened = nullptr;
     // Without a session bus (no DBUS_SESSION_BUS_ADDRESS, no bus socket in XDG_RUNTIME_DIR)
     // this fails at once.
     if (sd_bus_open_user(&opened) < 0)
-        return {};
-    const Bus bus(opened);
+        return request;
+    request.bus.reset(opened);
+    sd_bus* bus = opened;
     // Both go out once the bus has greeted the connection, the subscription first.
-    if (sd_bus_add_match_async(bus.get(), nullptr, kAnswerRule, onAnswer, nullptr, &exchange) < 0)
-        return {};
+    if (sd_bus_add_match_async(bus, nullptr, kAnswerRule, onAnswer, nullptr, &exchange) < 0) {
+        request.bus.reset();
+        return request;
+    }
     // The coarse clock, which the kernel stamps new files with, as it ticks over: a file the
     // portal makes for the call is born no earlier, and one made before it, even in the tick
     // just gone, is born earlier. A tick is a few milliseconds.
@@ -177,24 +204,62 @@ std::string askThePortal(Clock::time_point deadline, std::timespec& callBegan) {
     } while (callBegan.tv_sec == before.tv_sec && callBegan.tv_nsec == before.tv_nsec);
     const std::string token = requestToken();
     // A portal that is not on the bus is an error reply from the bus at once.
-    if (sd_bus_call_method_async(bus.get(), nullptr, kPortalName, kPortalPath, kScreenshotInterface,
+    if (sd_bus_call_method_async(bus, nullptr, kPortalName, kPortalPath, kScreenshotInterface,
                                  "Screenshot", onReply, &exchange, "sa{sv}", "", 3, "handle_token",
-                                 "s", token.c_str(), "interactive", "b", 0, "modal", "b", 0) < 0)
-        return {};
-    processUntil(bus.get(), deadline, [&exchange] { return exchange.finished; });
-    return exchange.uri;
+                                 "s", token.c_str(), "interactive", "b", 0, "modal", "b", 0) < 0) {
+        request.bus.reset();
+        return request;
+    }
+    processUntil(bus, deadline, [&exchange] { return exchange.finished; });
+    return request;
+}
+
+// A portal that cancels at once may lack the folder it writes into (KDE's, without
+// ~/Pictures): said once, as the run then shows its own picture with no other word why.
+void tellOfCancelledAtOnce() {
+    const std::string folder = userPicturesFolder();
+    struct stat status {};
+    if (folder.empty() || (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)))
+        return;
+    std::fprintf(stderr,
+                 "quorvane: the desktop portal cancelled the screenshot at once; it may need the "
+                 "pictures folder %s, which does not exist (the saver shows its own picture)\n",
+                 folder.c_str());
 }
 
 } // namespace
 
 RgbPicture portalScreenshot(std::chrono::milliseconds limit) {
-    std::timespec callBegan{};
-    const std::string uri = askThePortal(Clock::now() + limit, callBegan);
-    std::string path;
-    if (uri.empty() || !fileUriLocalPath(uri, path))
+    portalTidyLateAnswer();
+    const Clock::time_point asked = Clock::now();
+    Request request = askThePortal(asked + limit);
+    const Exchange& exchange = *request.exchange;
+    if (!exchange.finished) {
+        if (request.bus != nullptr)
+            unanswered = std::move(request);
         return {};
-    RgbPicture picture = portalTakeScreenshotFile(path, callBegan);
+    }
+    if (exchange.answered && exchange.response == kResponseCancelled &&
+        Clock::now() - asked < kAtOnce)
+        tellOfCancelledAtOnce();
+    std::string path;
+    if (exchange.uri.empty() || !fileUriLocalPath(exchange.uri, path))
+        return {};
+    RgbPicture picture = portalTakeScreenshotFile(path, request.callBegan);
     if (picture.uniform())
         return {};
     return picture;
+}
+
+void portalTidyLateAnswer() {
+    if (unanswered.bus == nullptr)
+        return;
+    // What has come meanwhile, without waiting for more.
+    while (sd_bus_process(unanswered.bus.get(), nullptr) > 0) {
+    }
+    const Exchange& exchange = *unanswered.exchange;
+    std::string path;
+    if (exchange.finished && !exchange.uri.empty() && fileUriLocalPath(exchange.uri, path))
+        portalRemoveScreenshotFile(path, unanswered.callBegan);
+    unanswered = Request{};
 }

@@ -2,7 +2,8 @@
 // The whole screen as the desktop portal (xdg-desktop-portal) gives it, for compositors that
 // offer no copy of their outputs, such as KDE's KWin: one Screenshot request on the session
 // bus, neither interactive nor modal, the answer's file read and then removed
-// (portal_screenshot_file.h).
+// (portal_screenshot_file.h). A "cancelled" that comes at once while the user's pictures folder
+// is missing is said on stderr, in one line.
 #pragma once
 
 #include "host/desktop/picture.h"
@@ -22,3 +23,8 @@ constexpr std::chrono::seconds portalScreenshotLimit{20};
 // portal_screenshot_file.h), or when the picture has a single colour, as a failed copy can. A
 // signal that arrives while it waits ends the wait.
 RgbPicture portalScreenshot(std::chrono::milliseconds limit);
+
+// At the run's end: an answer that came after the limit has its file removed under the rules of
+// portal_screenshot_file.h, and the request is let go; nothing when every request was answered
+// in time.
+void portalTidyLateAnswer();

@@ -7,6 +7,7 @@
 #include "host/desktop/picture_file.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,8 +37,20 @@ void removeIfStillThere(int folder, const std::string& name, const struct stat& 
         unlinkat(folder, name.c_str(), 0);
 }
 
-// Reads the picture from name in folder, and removes the file when it was made for the call.
-RgbPicture takeFromFolder(int folder, const std::string& name, const std::timespec& callBegan) {
+// Whether stream begins as a PNG or a JPEG file does; it is left at its start.
+bool looksLikePicture(std::FILE* stream) {
+    unsigned char start[8] = {};
+    const std::size_t got = std::fread(start, 1, sizeof start, stream);
+    std::rewind(stream);
+    const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    return (got == sizeof start && std::memcmp(start, png, sizeof png) == 0) ||
+           (got >= 3 && start[0] == 0xff && start[1] == 0xd8 && start[2] == 0xff);
+}
+
+// Reads the picture from name in folder (when decode), and removes the file when it is a picture
+// file made for the call.
+RgbPicture takeFromFolder(int folder, const std::string& name, const std::timespec& callBegan,
+                          bool decode) {
     // Without O_NONBLOCK, opening a named pipe would wait for a writer.
     const int file =
         openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -56,16 +69,15 @@ RgbPicture takeFromFolder(int folder, const std::string& name, const std::timesp
         return {};
     }
     RgbPicture picture;
-    const bool loaded = pictureLoadOpenFile(stream, picture);
+    const bool loaded = decode ? pictureLoadOpenFile(stream, picture) : looksLikePicture(stream);
     std::fclose(stream);
     if (loaded && removable)
         removeIfStillThere(folder, name, status);
     return picture;
 }
 
-} // namespace
-
-RgbPicture portalTakeScreenshotFile(const std::string& path, const std::timespec& callBegan) {
+// The file at path, through its folder: taken as takeFromFolder does.
+RgbPicture takeFile(const std::string& path, const std::timespec& callBegan, bool decode) {
     const size_t slash = path.rfind('/');
     if (path.empty() || path.front() != '/' || slash == std::string::npos)
         return {};
@@ -76,7 +88,17 @@ RgbPicture portalTakeScreenshotFile(const std::string& path, const std::timespec
     const int folder = open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return {};
-    RgbPicture picture = takeFromFolder(folder, name, callBegan);
+    RgbPicture picture = takeFromFolder(folder, name, callBegan, decode);
     close(folder);
     return picture;
+}
+
+} // namespace
+
+RgbPicture portalTakeScreenshotFile(const std::string& path, const std::timespec& callBegan) {
+    return takeFile(path, callBegan, true);
+}
+
+void portalRemoveScreenshotFile(const std::string& path, const std::timespec& callBegan) {
+    takeFile(path, callBegan, false);
 }

@@ -20,3 +20,7 @@ constexpr long long portalScreenshotMaxBytes = 256LL * 1024 * 1024;
 // was born at or after callBegan (a CLOCK_REALTIME time), has no other name, and its name still
 // names it; otherwise it is left as it is.
 RgbPicture portalTakeScreenshotFile(const std::string& path, const std::timespec& callBegan);
+
+// The same file, of an answer that came too late to be shown: removed under the same rules (a
+// PNG or JPEG file of the user's own, made for the call, with one name), without being decoded.
+void portalRemoveScreenshotFile(const std::string& path, const std::timespec& callBegan);

@@ -71,9 +71,8 @@ struct Globals {
         screencopy = bind<zwlr_screencopy_manager_v1>(
             connection, zwlr_screencopy_manager_v1_interface,
             ZWLR_SCREENCOPY_FRAME_V1_BUFFER_DONE_SINCE_VERSION, &screencopyVersion);
-        copyCapture =
-            bind<ext_image_copy_capture_manager_v1>(connection,
-                                                    ext_image_copy_capture_manager_v1_interface, 1);
+        copyCapture = bind<ext_image_copy_capture_manager_v1>(
+            connection, ext_image_copy_capture_manager_v1_interface, 1);
         outputSources = bind<ext_output_image_capture_source_manager_v1>(
             connection, ext_output_image_capture_source_manager_v1_interface, 1);
     }
@@ -299,4 +298,14 @@ std::vector<WaylandOutputCopy> waylandCopyOutputs(const WaylandConnection& conne
         copies.push_back(std::move(copy));
     }
     return copies;
+}
+
+bool waylandOffersCopies(const WaylandConnection& connection) {
+    const bool imageCopyCapture =
+        waylandFindGlobal(connection, ext_image_copy_capture_manager_v1_interface) != nullptr &&
+        waylandFindGlobal(connection, ext_output_image_capture_source_manager_v1_interface) !=
+            nullptr;
+    return waylandFindGlobal(connection, wl_shm_interface) != nullptr &&
+           (imageCopyCapture ||
+            waylandFindGlobal(connection, zwlr_screencopy_manager_v1_interface) != nullptr);
 }

@@ -30,3 +30,7 @@ struct WaylandOutputCopy {
 std::vector<WaylandOutputCopy>
 waylandCopyOutputs(const WaylandConnection& connection, std::chrono::milliseconds limit,
                    std::optional<std::size_t> only = std::nullopt);
+
+// Whether connection's compositor offers a copy of its outputs (wl_shm, and screencopy or
+// ext-image-copy-capture with output sources), as it announced its globals.
+bool waylandOffersCopies(const WaylandConnection& connection);

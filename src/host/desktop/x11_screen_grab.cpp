@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// desktopStretchPicture: the choice of the picture, then one grab of the whole root window,
+// desktopStretchPicture: the choice of the picture, then one grab of the root window (all of it,
+// or the run's monitor),
 // through a shared-memory segment when the server offers MIT-SHM and can attach it, else with one
 // XGetImage, and the area-average stretch into the BGR rows of the snapshot.
 #include "host/desktop/area_average.h"
@@ -40,7 +41,17 @@ struct RootImage {
     }
 };
 
-bool grabShared(Display* display, Window root, int width, int height, RootImage& grab) {
+// The part of the root window that a grab takes.
+struct RootArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+bool grabShared(Display* display, Window root, const RootArea& area, RootImage& grab) {
+    const int width = area.width;
+    const int height = area.height;
     if (!XShmQueryExtension(display))
         return false;
     const int screen = DefaultScreen(display);
@@ -68,13 +79,13 @@ bool grabShared(Display* display, Window root, int width, int height, RootImage&
     if (!XShmAttach(display, &grab.segment) || trap.check() != 0)
         return false;
     grab.shared = true;
-    return XShmGetImage(display, root, grab.image, 0, 0, AllPlanes) && trap.check() == 0;
+    return XShmGetImage(display, root, grab.image, area.x, area.y, AllPlanes) && trap.check() == 0;
 }
 
-bool grabPlain(Display* display, Window root, int width, int height, RootImage& grab) {
+bool grabPlain(Display* display, Window root, const RootArea& area, RootImage& grab) {
     X11ErrorTrap trap(display);
-    grab.image = XGetImage(display, root, 0, 0, static_cast<unsigned>(width),
-                           static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    grab.image = XGetImage(display, root, area.x, area.y, static_cast<unsigned>(area.width),
+                           static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
     return grab.image != nullptr && trap.check() == 0;
 }
 
@@ -139,13 +150,13 @@ void stretchImage(XImage* image, std::int32_t width, std::int32_t height, std::u
     areaAverageStretch(source, width, height, pixels);
 }
 
-// The screen, grabbed with one request and stretched into pixels; false when it cannot be had
-// or is all of one colour.
-bool x11GrabAndStretch(Display* display, Window root, int screenWidth, int screenHeight,
-                       std::int32_t width, std::int32_t height, std::uint8_t* pixels) {
+// The area of the screen, grabbed with one request and stretched into pixels; false when it
+// cannot be had or is all of one colour.
+bool x11GrabAndStretch(Display* display, Window root, const RootArea& area, std::int32_t width,
+                       std::int32_t height, std::uint8_t* pixels) {
     {
         RootImage grab;
-        if (grabShared(display, root, screenWidth, screenHeight, grab)) {
+        if (grabShared(display, root, area, grab)) {
             if (x11ImageUniform(grab.image))
                 return false;
             stretchImage(grab.image, width, height, pixels);
@@ -153,7 +164,7 @@ bool x11GrabAndStretch(Display* display, Window root, int screenWidth, int scree
         }
     }
     RootImage grab;
-    if (!grabPlain(display, root, screenWidth, screenHeight, grab) || x11ImageUniform(grab.image))
+    if (!grabPlain(display, root, area, grab) || x11ImageUniform(grab.image))
         return false;
     stretchImage(grab.image, width, height, pixels);
     return true;
@@ -169,11 +180,11 @@ bool desktopStretchPicture(const DesktopRunWindow& run, std::int32_t width, std:
         return false;
     const int screen = DefaultScreen(display);
     const Window root = RootWindow(display, screen);
-    const int screenWidth = DisplayWidth(display, screen);
-    const int screenHeight = DisplayHeight(display, screen);
-    const DesktopPicture choice = x11ChooseDesktopPicture(display, run, screenWidth, screenHeight);
-    if (!choice.grabScreen ||
-        !x11GrabAndStretch(display, root, screenWidth, screenHeight, width, height, pixels))
-        stretchChosenPicture(choice, screenWidth, screenHeight, width, height, pixels);
+    const RootArea area = run.width > 0 ? RootArea{run.left, run.top, run.width, run.height}
+                                        : RootArea{0, 0, DisplayWidth(display, screen),
+                                                   DisplayHeight(display, screen)};
+    const DesktopPicture choice = x11ChooseDesktopPicture(display, run, area.width, area.height);
+    if (!choice.grabScreen || !x11GrabAndStretch(display, root, area, width, height, pixels))
+        stretchChosenPicture(choice, area.width, area.height, width, height, pixels);
     return true;
 }

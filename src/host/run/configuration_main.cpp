@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The entry point of quorvane-config, the configuration dialog's own program: quorvane hands it
 // the command lines /c, /c:ID, --configure and none at all, with the same arguments.
+#include "build_version.h"
 #include "platform/dialogs/configuration_run.h"
 #include "platform/posix/posix_write.h"
 #include "platform/registry/regfile_store.h"
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (parse.ok && parse.command.mode == ScrnsaveMode::version) {
-        std::printf("quorvane-config %s\n", QUORVANE_VERSION);
+        std::printf("quorvane-config %s%s\n", QUORVANE_VERSION, QUORVANE_VERSION_NOTE);
         return 0;
     }
     if (!parse.ok || parse.command.mode != ScrnsaveMode::configure) {

@@ -4,9 +4,10 @@
 // program. Around a saver run the host reads the --desktop picture, opens the --y4m stream,
 // prepares the frame record, the pacing and the projection's shape, and writes the screenshot
 // once the run has ended.
+#include "build_version.h"
 #include "common/projection_shape.h"
-#include "host/pacing/frame_pacing.h"
 #include "host/desktop/desktop_source.h"
+#include "host/pacing/frame_pacing.h"
 #include "host/png/screenshot_file.h"
 #include "host/run/configuration_exec.h"
 #include "host/run/run_frames.h"
@@ -16,13 +17,17 @@
 #include "platform/posix/posix_write.h"
 #include "platform/posix/quoted_text.h"
 #include "platform/scrnsave/command_line.h"
+#include "platform/scrnsave/daemonize.h"
 #include "platform/scrnsave/run_options.h"
 #include "platform/scrnsave/saver_run.h"
+#include "platform/threads/threads.h"
 
 #include <X11/Xlib.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +68,10 @@ std::string openRunFiles(const RunOptions& options) {
 }
 
 int runSaver(const ScrnsaveCommand& command) {
+    if (command.run.daemonize) {
+        if (const std::optional<int> waited = scrnsaveDaemonize())
+            return *waited;
+    }
     setRunOptions(withHostPacing(command.run));
     projectionShape =
         runOptions().windowAspect ? ProjectionShape::window : ProjectionShape::fixed4By3;
@@ -71,13 +80,19 @@ int runSaver(const ScrnsaveCommand& command) {
     if (!unopened.empty())
         return failWith(unopened);
     framePacingStart(runOptions().pacing);
-    const int status = scrnsaveRunSaver(command);
+    int status = scrnsaveRunSaver(command);
     const std::string unwritten = y4mStreamClose();
-    if (status != 0)
-        return status;
-    if (!unwritten.empty())
-        return failWith(unwritten);
-    return writeScreenshot(runOptions().screenshotPath) ? 0 : ExitFailure;
+    if (status == 0 && !unwritten.empty())
+        status = failWith(unwritten);
+    if (status == 0 && !writeScreenshot(runOptions().screenshotPath))
+        status = ExitFailure;
+    // A drawing thread held in the GL driver may still use the process's records: the process
+    // ends at once, without their destructors.
+    if (threadsLeftRunning()) {
+        std::fflush(nullptr);
+        _exit(status);
+    }
+    return status;
 }
 
 } // namespace
@@ -96,7 +111,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command.mode == ScrnsaveMode::version) {
-        std::printf("quorvane %s\n", QUORVANE_VERSION);
+        std::printf("quorvane %s%s\n", QUORVANE_VERSION, QUORVANE_VERSION_NOTE);
         return 0;
     }
     if (command.mode == ScrnsaveMode::registerXScreenSaver ||

@@ -30,8 +30,11 @@ std::string quotedPath() {
     return stream.toStandardOutput ? std::string("standard output") : posixQuoted(stream.path);
 }
 
+// C420jpeg names the chroma's siting; XCOLORRANGE=FULL, ffmpeg's own extension, says that the
+// values are JPEG's full range, which a reader would otherwise take for video's 16 to 235.
 bool writeHeader(int width, int height) {
-    return std::fprintf(stream.file, "YUV4MPEG2 W%d H%d F60:1 Ip A1:1 C420jpeg\n", width,
+    return std::fprintf(stream.file,
+                        "YUV4MPEG2 W%d H%d F60:1 Ip A1:1 C420jpeg XCOLORRANGE=FULL\n", width,
                         height) > 0;
 }
 

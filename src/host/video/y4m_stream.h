@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The --y4m stream: every frame a run shows, as a YUV4MPEG2 stream that ffmpeg and mpv read
-// (C420jpeg, 60 frames a second, square pixels, progressive). The stream takes the size of the
+// (C420jpeg in full range, 60 frames a second, square pixels, progressive). The stream takes the size of the
 // first frame; a later frame of another size keeps its top left corner, padded with black.
 #pragma once
 

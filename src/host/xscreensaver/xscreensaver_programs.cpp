@@ -193,6 +193,96 @@ std::string entryLine() {
     return std::string("  ") + xscreensaverProgramEntry + "\t\t\t    \\n";
 }
 
+// Takes out every line xscreensaverAddProgram wrote that still ends a list, with the backslash
+// it put before it, so that the text is byte for byte what it was before; how many.
+size_t removeAddedLines(std::string& text) {
+    const std::vector<Line> lines = physicalLines(text);
+    const std::vector<List> lists = programsLists(text, lines);
+    const std::string ours = entryLine();
+    size_t removed = 0;
+    // From the end, so that the offsets of the lists before stay right.
+    for (auto list = lists.rbegin(); list != lists.rend(); ++list) {
+        if (list->last == list->first)
+            continue;
+        const Line& line = lines[list->last];
+        const std::string content = text.substr(line.begin, contentEnd(text, line) - line.begin);
+        if (content != ours && content != "\\n" + ours)
+            continue;
+        // From the backslash that ends the line before to the end of ours, whose line end (or
+        // the text's end) is the one the list's last line had.
+        const size_t from = lines[list->last - 1].end - 1;
+        text.erase(from, line.begin + content.size() - from);
+        ++removed;
+    }
+    return removed;
+}
+
+// An entry of a list and the bytes that hold it: from the end of the separator before it (or
+// the list's colon), blanks left out, to the end of its own separator (or the list's end). The
+// line joints between them go with it, so that taking the bytes out leaves the entries before
+// and after it as they were, joined as they were.
+struct Entry {
+    size_t begin;
+    size_t end;
+    std::string value; // as the daemon reads it
+};
+
+std::vector<Entry> listEntries(const std::string& text, const std::vector<Line>& lines,
+                               const List& list) {
+    // The list's bytes as the daemon joins them, each with its offset in the text.
+    std::string joined;
+    std::vector<size_t> offsets;
+    size_t listEnd = list.value;
+    for (size_t i = list.first; i <= list.last; ++i) {
+        const size_t begin = i == list.first ? list.value : lines[i].begin;
+        listEnd = continues(text, lines[i]) ? lines[i].end - 1 : contentEnd(text, lines[i]);
+        for (size_t at = begin; at < listEnd; ++at) {
+            joined += text[at];
+            offsets.push_back(at);
+        }
+    }
+    std::vector<Entry> entries;
+    Entry entry{list.value, listEnd, ""};
+    for (size_t i = 0; i < joined.size(); ++i) {
+        if (joined[i] != '\\' || i + 1 == joined.size()) {
+            entry.value += joined[i];
+            continue;
+        }
+        const char escaped = joined[++i];
+        if (escaped == 'n') {
+            entry.end = offsets[i] + 1;
+            entries.push_back(entry);
+            entry = Entry{offsets[i] + 1, listEnd, ""};
+            continue;
+        }
+        entry.value += escaped == 'r' ? '\r' : escaped == 't' ? '\t' : escaped;
+    }
+    entries.push_back(entry);
+    for (Entry& each : entries) {
+        while (each.begin < each.end && (text[each.begin] == ' ' || text[each.begin] == '\t'))
+            ++each.begin;
+    }
+    return entries;
+}
+
+// Takes out every entry of every list that runs quorvane, however it is labelled, spelt or
+// disabled, and whatever its options; how many.
+size_t removeEntriesRunningUs(std::string& text) {
+    const std::vector<Line> lines = physicalLines(text);
+    const std::vector<List> lists = programsLists(text, lines);
+    size_t removed = 0;
+    for (auto list = lists.rbegin(); list != lists.rend(); ++list) {
+        const std::vector<Entry> entries = listEntries(text, lines, *list);
+        for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+            if (!entryRunsUs(entry->value))
+                continue;
+            text.erase(entry->begin, entry->end - entry->begin);
+            ++removed;
+        }
+    }
+    return removed;
+}
+
 } // namespace
 
 ProgramsEdit xscreensaverAddProgram(std::string& text) {
@@ -218,26 +308,9 @@ ProgramsEdit xscreensaverAddProgram(std::string& text) {
     return ProgramsEdit::Added;
 }
 
-bool xscreensaverRemoveProgram(std::string& text) {
-    const std::vector<Line> lines = physicalLines(text);
-    const std::vector<List> lists = programsLists(text, lines);
-    const std::string ours = entryLine();
-    bool removed = false;
-    // From the end, so that the offsets of the lists before stay right.
-    for (auto list = lists.rbegin(); list != lists.rend(); ++list) {
-        if (list->last == list->first)
-            continue;
-        const Line& line = lines[list->last];
-        const std::string content = text.substr(line.begin, contentEnd(text, line) - line.begin);
-        if (content != ours && content != "\\n" + ours)
-            continue;
-        // From the backslash that ends the line before to the end of ours, whose line end (or
-        // the text's end) is the one the list's last line had.
-        const size_t from = lines[list->last - 1].end - 1;
-        text.erase(from, line.begin + content.size() - from);
-        removed = true;
-    }
-    return removed;
+size_t xscreensaverRemoveProgram(std::string& text) {
+    const size_t removed = removeAddedLines(text);
+    return removed + removeEntriesRunningUs(text);
 }
 
 bool xscreensaverListsProgram(const std::string& text) {

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The programs: list of a ~/.xscreensaver text as the XScreenSaver daemon reads it, and the
 // saver's one line in it: added at the list's end so that removing it gives the text back byte
-// for byte, and removed again.
+// for byte, and removed again with every other entry that runs the saver.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // The entry added to the list: an OpenGL hack, its name in the settings app, its command.
@@ -23,10 +24,12 @@ enum class ProgramsEdit {
 // a line of its own, which carries the entry separator before it when that line lacked one.
 ProgramsEdit xscreensaverAddProgram(std::string& text);
 
-// Removes every line xscreensaverAddProgram added that still ends a programs: list (of any
-// qualifier, as earlier releases wrote into "*programs:" too), with the backslash it put before
-// it: the text is then as it was before the addition. False when there is none.
-bool xscreensaverRemoveProgram(std::string& text);
+// Removes every entry of every programs: list (of any qualifier, as earlier releases wrote into
+// "*programs:" too) whose command's first word runs quorvane, with or without a folder, whatever
+// its label, options or "-": the line xscreensaverAddProgram added with the backslash it put
+// before it, so that the text is then as it was before the addition, and any other entry with
+// the line joint before it, every other byte kept. Returns how many it removed.
+size_t xscreensaverRemoveProgram(std::string& text);
 
 // Whether an entry of the list the daemon uses runs quorvane, enabled or not.
 bool xscreensaverListsProgram(const std::string& text);

@@ -182,6 +182,34 @@ int registerInNewFile(const std::string& path, const std::string& systemDefaults
     return 0;
 }
 
+// Whether the file at path, a regular file and not a link, is with text what registering on an
+// account without one writes before it adds the saver: nothing has been changed in it since.
+bool isUntouchedFreshFile(const std::string& path, const std::string& text,
+                          const std::string& systemDefaults) {
+    struct stat link {};
+    std::string defaults;
+    std::string problem;
+    std::string fresh;
+    if (lstat(path.c_str(), &link) != 0 || !S_ISREG(link.st_mode) ||
+        boundedFileRead(systemDefaults, defaults, problem) != BoundedRead::Read ||
+        !xscreensaverFreshPreferences(defaults, fresh))
+        return false;
+    xscreensaverRemoveProgram(fresh);
+    return fresh == text;
+}
+
+int removeFreshFile(const std::string& path, const Preferences& file, std::string& message) {
+    if (!mayRewrite(path, file.info, message))
+        return 1;
+    if (unlink(path.c_str()) != 0) {
+        message = path + ": cannot remove: " + std::strerror(errno);
+        return 1;
+    }
+    posixSyncFolderOf(path);
+    message = "removed " + path + ", which --register-xscreensaver wrote and nothing else changed";
+    return 0;
+}
+
 } // namespace
 
 int xscreensaverRegisterHack(const std::string& path, std::string& message,
@@ -223,7 +251,8 @@ int xscreensaverRegisterHack(const std::string& path, std::string& message,
     return rewrite(path, file, text, "added quorvane to the programs: list of " + path, message);
 }
 
-int xscreensaverUnregisterHack(const std::string& path, std::string& message) {
+int xscreensaverUnregisterHack(const std::string& path, std::string& message,
+                               const std::string& systemDefaults) {
     Preferences file;
     switch (openPreferences(path, nothingChanged, file, message)) {
     case Opened::Read:
@@ -235,17 +264,15 @@ int xscreensaverUnregisterHack(const std::string& path, std::string& message) {
         return 1;
     }
     std::string text = file.text;
-    if (!xscreensaverRemoveProgram(text)) {
-        if (xscreensaverListsProgram(text)) {
-            message = path + ": an entry that --register-xscreensaver did not write runs "
-                             "quorvane; remove it in xscreensaver-settings; nothing changed";
-            return 1;
-        }
+    const size_t removed = xscreensaverRemoveProgram(text);
+    if (removed == 0) {
         message = path + " does not list quorvane; nothing to remove";
         return 0;
     }
-    std::string done = "removed quorvane from the programs: list of " + path;
-    if (xscreensaverListsProgram(text))
-        done += "; an entry of your own there still runs it";
-    return rewrite(path, file, text, done, message);
+    const std::string entries =
+        removed == 1 ? "quorvane" : std::to_string(removed) + " entries running quorvane";
+    if (isUntouchedFreshFile(path, text, systemDefaults))
+        return removeFreshFile(path, file, message);
+    return rewrite(path, file, text, "removed " + entries + " from the programs: list of " + path,
+                   message);
 }

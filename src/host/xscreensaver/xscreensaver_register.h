@@ -19,8 +19,10 @@
 int xscreensaverRegisterHack(const std::string& path, std::string& message,
                              const std::string& systemDefaults = xscreensaverSystemDefaults);
 
-// Removes the line xscreensaverRegisterHack added, with the same refusals: the file is then
-// byte for byte what it was before. No file, or no such line and no other entry running the
-// saver, is nothing to do (status 0); an entry of the user's own that runs it is left, and said
-// (status 1).
-int xscreensaverUnregisterHack(const std::string& path, std::string& message);
+// Removes every entry of the programs: lists that runs quorvane, with the same refusals: the line
+// xscreensaverRegisterHack added so that the file is byte for byte what it was before, and any
+// other (one that xscreensaver-settings rewrote, say), every other byte kept. A file that
+// registering created and that is then exactly what it wrote (its list being the app-defaults'
+// systemDefaults) is removed. No file, or no such entry, is nothing to do (status 0).
+int xscreensaverUnregisterHack(const std::string& path, std::string& message,
+                               const std::string& systemDefaults = xscreensaverSystemDefaults);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Implements the choice of a run's window system, as QT_QPA_PLATFORM and SDL_VIDEODRIVER choose
 // theirs: a name in QUORVANE_PLATFORM forces one, else the session's own is taken: Wayland when
-// its compositor can hold a saver, else X11 (which, under a Wayland session, is XWayland).
+// its compositor can hold the run (a window of its own on any compositor with xdg-shell, the
+// others with layer-shell), else X11 (which, under a Wayland session, is XWayland).
 // Headless is never taken on its own: a run with no display says so, rather than draw unseen.
 #include "platform/scrnsave/window_system.h"
 
@@ -13,13 +14,14 @@
 #include <cstdlib>
 #include <cstring>
 
-std::unique_ptr<SaverWindowSystem> scrnsaveOpenWindowSystem(std::string* error) {
+std::unique_ptr<SaverWindowSystem> scrnsaveOpenWindowSystem(const ScrnsaveCommand& command,
+                                                            std::string* error) {
     const char* forced = std::getenv("QUORVANE_PLATFORM");
     if (forced != nullptr && *forced != '\0') {
         if (std::strcmp(forced, "x11") == 0)
             return x11OpenWindowSystem(error);
         if (std::strcmp(forced, "wayland") == 0)
-            return waylandOpenWindowSystem(error);
+            return waylandOpenWindowSystem(command, error);
         if (std::strcmp(forced, "headless") == 0)
             return headlessOpenWindowSystem();
         *error = "QUORVANE_PLATFORM=" + posixQuoted(forced) +
@@ -29,9 +31,21 @@ std::unique_ptr<SaverWindowSystem> scrnsaveOpenWindowSystem(std::string* error) 
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (wayland != nullptr && *wayland != '\0') {
         std::string waylandError;
-        std::unique_ptr<SaverWindowSystem> found = waylandOpenWindowSystem(&waylandError);
+        bool answered = false;
+        std::unique_ptr<SaverWindowSystem> found =
+            waylandOpenWindowSystem(command, &waylandError, &answered);
         if (found != nullptr)
             return found;
+        // A compositor that cannot hold a window or a full screen of the run's own, without
+        // XWayland to run it instead: what it lacks, and what works there.
+        const bool ownWindow =
+            command.run.hostWindowId == 0 && !command.run.root &&
+            (command.mode == ScrnsaveMode::windowed || command.mode == ScrnsaveMode::fullScreen);
+        const char* x11 = std::getenv("DISPLAY");
+        if (answered && ownWindow && (x11 == nullptr || *x11 == '\0')) {
+            *error = waylandError;
+            return nullptr;
+        }
     }
     return x11OpenWindowSystem(error);
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // GetDesktopWindow and GetWindowRect over X11: the desktop window is the root window of the
 // display that $DISPLAY names, measured through a connection of its own on every call, so that
-// any thread may ask; or the size another window system set (platform/gdi/desktop_size.h).
+// any thread may ask; or the size the host set for the part the run covers
+// (platform/gdi/desktop_size.h).
 #include "platform/gdi/desktop_size.h"
 #include "platform/gdi/gdi.h"
 

@@ -54,6 +54,8 @@ class EglPbuffer final : public EglNativeSurface {
     bool gone() const override { return false; }
     // A pbuffer keeps the size it was made with, as the run does.
     bool resize(int, int) override { return false; }
+    // A pbuffer has no swap interval: its frames come back to back, as nothing shows them.
+    bool swapsWithoutInterval() const override { return false; }
 
   private:
     const int width;

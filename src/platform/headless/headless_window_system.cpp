@@ -4,7 +4,6 @@
 // frame limit and the end signals write to it).
 #include "platform/headless/headless_window_system.h"
 
-#include "platform/gdi/desktop_size.h"
 #include "platform/headless/headless_target_window.h"
 #include "platform/scrnsave/wake_pipe.h"
 
@@ -46,7 +45,6 @@ class HeadlessWindowSystem final : public SaverWindowSystem {
         const RunGeometry& geometry = command.run.geometry;
         width = geometry.width != 0 ? geometry.width : kDefaultWidth;
         height = geometry.height != 0 ? geometry.height : kDefaultHeight;
-        gdiSetDesktopSize(width, height);
         return true;
     }
 
@@ -74,7 +72,7 @@ class HeadlessWindowSystem final : public SaverWindowSystem {
     }
 
     void hideWindow() override {}
-    void closeWindow() override { gdiSetDesktopSize(0, 0); }
+    void closeWindow() override {}
     std::string lostConnection() const override { return std::string(); }
 
   private:

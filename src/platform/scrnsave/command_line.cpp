@@ -54,6 +54,11 @@ bool applyRoot(ScrnsaveCommand& command, const char*, std::string&) {
     return true;
 }
 
+bool applySpan(ScrnsaveCommand& command, const char*, std::string&) {
+    command.run.span = true;
+    return true;
+}
+
 bool applyFrames(ScrnsaveCommand& command, const char* value, std::string& error) {
     if (!scrnsaveParseCount(value, kMaxFrameLimit, &command.run.frameLimit)) {
         error = std::string("--frames needs a whole number from 1, not ") + posixQuoted(value);
@@ -138,6 +143,19 @@ bool applyFps(ScrnsaveCommand& command, const char*, std::string&) {
 
 bool applyFpsLog(ScrnsaveCommand& command, const char*, std::string&) {
     command.run.pacing.logFramesPerSecond = true;
+    command.runOptionGiven = true;
+    return true;
+}
+
+bool applyUnpaced(ScrnsaveCommand& command, const char*, std::string&) {
+    command.run.pacing.unpaced = true;
+    command.run.pacingGiven = true;
+    command.runOptionGiven = true;
+    return true;
+}
+
+bool applyDaemonize(ScrnsaveCommand& command, const char*, std::string&) {
+    command.run.daemonize = true;
     command.runOptionGiven = true;
     return true;
 }
@@ -296,6 +314,8 @@ const ScrnsaveOption scrnsaveOptions[] = {
      applyWindowId},
     {"root", nullptr,
      "draw into $XSCREENSAVER_WINDOW, else a virtual root, else a full-screen window", applyRoot},
+    {"span", nullptr, "on X11, one full-screen window over every monitor instead of one each",
+     applySpan},
     {"frames", "N", "end the run after N frames, as if a key had been pressed", applyFrames},
     {"screenshot", "FILE.png", "write the last frame drawn before the run ends to FILE.png",
      applyScreenshot},
@@ -309,6 +329,8 @@ const ScrnsaveOption scrnsaveOptions[] = {
      applySeed},
     {"delay", "USEC", "sleep USEC microseconds after each frame", applyDelay},
     {"max-fps", "N", "draw at most N frames a second (0: no cap)", applyMaxFps},
+    {"unpaced", nullptr, "frames back to back, not at the display's pace", applyUnpaced},
+    {"daemonize", nullptr, "return once the saver shows, and leave it running", applyDaemonize},
     {"window", nullptr,
      "run in a window of its own; Esc, q or closing the window ends it (also any run option "
      "without a mode)",
@@ -346,7 +368,7 @@ struct ShortOption {
     const char* letter;
     const char* name;
 };
-constexpr ShortOption kShortOptions[] = {{"h", "help"}};
+constexpr ShortOption kShortOptions[] = {{"h", "help"}, {"f", "daemonize"}};
 
 const ScrnsaveOption* findOption(const std::string& name) {
     for (const ScrnsaveOption& option : scrnsaveOptions) {
@@ -529,6 +551,13 @@ ScrnsaveParse scrnsaveParseCommandLine(int argc, const char* const* argv) {
         command.run.hostWindowId == 0 && !command.run.root)
         command.mode = ScrnsaveMode::windowed;
     command.run.windowed = command.mode == ScrnsaveMode::windowed;
+    // A window handed over belongs to the program that waits for the run.
+    if (command.run.daemonize && (command.run.hostWindowId != 0 || command.run.root ||
+                                  command.mode == ScrnsaveMode::preview)) {
+        parse.error = "-f (--daemonize) needs a window of the saver's own (/s or --window), not "
+                      "one handed over";
+        return parse;
+    }
     parse.ok = true;
     return parse;
 }

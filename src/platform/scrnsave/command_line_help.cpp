@@ -83,9 +83,8 @@ void printRow(std::FILE* stream, const HelpRow& row) {
 } // namespace
 
 void scrnsavePrintHelp(std::FILE* stream) {
-    std::fprintf(stream,
-                 "usage: quorvane [/s | /p ID | /c[:ID] | /a [ID] | --window] [OPTION]...\n"
-                 "A 3D OpenGL screen saver that animates a snapshot of the desktop.\n\n");
+    std::fprintf(stream, "usage: quorvane [/s | /p ID | /c[:ID] | /a [ID] | --window] [OPTION]...\n"
+                         "A 3D OpenGL screen saver that animates a snapshot of the desktop.\n\n");
     for (const HelpRow& row : kLetterRows)
         printRow(stream, row);
     std::fprintf(stream, "\nOptions:\n");

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 // Implements the group with fork and execve of /proc/self/exe, with the command line read back
 // from /proc/self/cmdline, so that every run gets exactly the arguments the user gave. A run
-// reports input with SIGUSR1 to its parent; SIGCHLD and SIGUSR1 reach the group's loop through
-// the wake pipe, beside the signals that end a run. A run follows the group's process when that
-// dies (PR_SET_PDEATHSIG), so that no window stays up without it.
+// reports input with SIGUSR1 to its parent, and that it shows with the first real-time signal,
+// which is queued and carries its pid; SIGCHLD, SIGUSR1 and that one reach the group's loop
+// through the wake pipe, beside the signals that end a run. A run follows the group's process
+// when that dies (PR_SET_PDEATHSIG), so that no window stays up without it.
 #include "platform/scrnsave/run_group.h"
 
+#include "platform/scrnsave/daemonize.h"
 #include "platform/scrnsave/wake_pipe.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -28,6 +32,9 @@ constexpr const char* kGroupVariable = "QUORVANE_OUTPUT_GROUP";
 constexpr char kChildEnded = 'C';
 constexpr char kInputReported = 'I';
 constexpr char kEndSignalled = 'S';
+constexpr char kShowingReported = 'U';
+// Runs that have said they show, by pid, as the handler records them.
+constexpr std::size_t kMaxShowing = 64;
 // What a child that could not start the program exits with, as a shell's command not found.
 constexpr int kExitNotStarted = 127;
 constexpr int kExitSignalBase = 128;
@@ -39,6 +46,22 @@ void wakeWith(char reason) {
 extern "C" void groupOnChildEnded(int) {
     const int saved = errno;
     wakeWith(kChildEnded);
+    errno = saved;
+}
+
+std::atomic<pid_t> showingPids[kMaxShowing];
+std::atomic<std::size_t> showingCount{0};
+
+int showingSignal() {
+    return SIGRTMIN;
+}
+
+extern "C" void groupOnShowingReported(int, siginfo_t* info, void*) {
+    const int saved = errno;
+    const std::size_t at = showingCount.fetch_add(1);
+    if (at < kMaxShowing)
+        showingPids[at].store(info->si_pid);
+    wakeWith(kShowingReported);
     errno = saved;
 }
 
@@ -104,6 +127,8 @@ struct MemberRun {
     pid_t pid = -1;
     bool ended = true;
     int status = 0;
+    bool asked = false; // sent SIGTERM by the group
+    bool showing = false;
 };
 
 MemberRun startRun(std::vector<std::string> arguments, std::vector<std::string> environment) {
@@ -143,10 +168,35 @@ void reapEnded(std::vector<MemberRun>& runs) {
         for (MemberRun& run : runs) {
             if (run.pid == pid) {
                 run.ended = true;
-                run.status = exitStatus(waited);
+                // A run that the group's SIGTERM reaches before it takes the signal (it is still
+                // starting, with nothing loaded) ends as asked, not in failure.
+                const bool endedAsAsked =
+                    run.asked && WIFSIGNALED(waited) && WTERMSIG(waited) == SIGTERM;
+                run.status = endedAsAsked ? 0 : exitStatus(waited);
             }
         }
     }
+}
+
+void markShowing(std::vector<MemberRun>& runs) {
+    const std::size_t count = std::min(showingCount.load(), kMaxShowing);
+    for (std::size_t at = 0; at < count; ++at) {
+        for (MemberRun& run : runs) {
+            if (run.pid == showingPids[at].load())
+                run.showing = true;
+        }
+    }
+}
+
+// Every run shows, or has ended, and one at least shows.
+bool groupShowing(const std::vector<MemberRun>& runs) {
+    bool any = false;
+    for (const MemberRun& run : runs) {
+        if (!run.showing && !run.ended)
+            return false;
+        any = any || run.showing;
+    }
+    return any;
 }
 
 bool allEnded(const std::vector<MemberRun>& runs) {
@@ -157,10 +207,12 @@ bool allEnded(const std::vector<MemberRun>& runs) {
     return true;
 }
 
-void endAll(const std::vector<MemberRun>& runs) {
-    for (const MemberRun& run : runs) {
-        if (!run.ended)
+void endAll(std::vector<MemberRun>& runs) {
+    for (MemberRun& run : runs) {
+        if (!run.ended) {
             kill(run.pid, SIGTERM);
+            run.asked = true;
+        }
     }
 }
 
@@ -178,6 +230,12 @@ pid_t scrnsaveRunGroupParent() {
 }
 
 int scrnsaveRunGroup(const std::vector<RunGroupMember>& members) {
+    showingCount.store(0);
+    struct sigaction showing {};
+    showing.sa_sigaction = groupOnShowingReported;
+    showing.sa_flags = SA_RESTART | SA_SIGINFO;
+    sigemptyset(&showing.sa_mask);
+    sigaction(showingSignal(), &showing, nullptr);
     handleSignal(SIGCHLD, groupOnChildEnded);
     handleSignal(SIGUSR1, groupOnInputReported);
     const std::vector<std::string> arguments = ownCommandLine();
@@ -193,6 +251,9 @@ int scrnsaveRunGroup(const std::vector<RunGroupMember>& members) {
     bool ending = false;
     for (;;) {
         reapEnded(runs);
+        markShowing(runs);
+        if (groupShowing(runs))
+            scrnsaveTellShowing();
         if (allEnded(runs))
             break;
         pollfd woken = {scrnsaveWakePipe.readFd, POLLIN, 0};
@@ -209,11 +270,17 @@ int scrnsaveRunGroup(const std::vector<RunGroupMember>& members) {
     }
     handleSignal(SIGCHLD, SIG_DFL);
     handleSignal(SIGUSR1, SIG_DFL);
+    handleSignal(showingSignal(), SIG_DFL);
     for (const MemberRun& run : runs) {
         if (run.status != 0)
             return run.status;
     }
     return 0;
+}
+
+void scrnsaveTellGroupOfShowing() {
+    if (const pid_t group = scrnsaveRunGroupParent())
+        kill(group, showingSignal());
 }
 
 void scrnsaveTellGroupOfInput(pid_t group) {

@@ -2,10 +2,11 @@
 // One run per part of the desktop (a Wayland output, an X monitor), as the saver's state is the
 // process's own: the process the user started runs the program again once for each part, all
 // together, and waits for them. Input on any part ends them all; a run whose part goes away ends
-// alone. Each back end names the parts and tells each run its own through its environment; the
+// alone. The group shows (for -f) once each of its runs shows or has ended. Each back end names the parts and tells each run its own through its environment; the
 // group itself knows no window system.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -16,6 +17,11 @@ struct RunGroupMember {
     std::vector<std::string> assignment;
 };
 
+// How long a run of a group waits for the settings store's lock: the runs end together and each
+// writes the settings back, one after another, so long enough for the others' writes of even a
+// large store. Their windows are gone by then, so the wait keeps no one from the desktop.
+constexpr std::chrono::milliseconds scrnsaveGroupStoreLockWait{3000};
+
 // The process id of the group this run belongs to, from QUORVANE_OUTPUT_GROUP, which counts only
 // while that process is this one's parent; 0 for a run of no group.
 pid_t scrnsaveRunGroupParent();
@@ -25,6 +31,10 @@ pid_t scrnsaveRunGroupParent();
 // SIGHUP, ends the others with SIGTERM. Uses the wake pipe, which must be open. Returns 0, or the
 // status of the first run, in the order of members, that failed.
 int scrnsaveRunGroup(const std::vector<RunGroupMember>& members);
+
+// From a run of a group, on any thread, once it shows: the group's process counts it, and tells
+// a process waiting for the group to show (-f) once every run shows or has ended.
+void scrnsaveTellGroupOfShowing();
 
 // From a run of a group that input has ended: has the group's process end the other runs.
 void scrnsaveTellGroupOfInput(pid_t group);

@@ -14,6 +14,7 @@ struct RunPacing {
     unsigned long maxFramesPerSecond = 0; // --max-fps: 0 for no cap
     bool showFramesPerSecond = false;     // --fps: drawn in a corner
     bool logFramesPerSecond = false;      // --fps-log: a line a second on stderr
+    bool unpaced = false;                 // --unpaced: frames back to back, not the display's
 };
 
 // The frame cap of a run that XScreenSaver hosts and that was given no pacing of its own: it
@@ -47,12 +48,14 @@ constexpr unsigned long runMaxFramesPerSecond = 1000;
 struct RunOptions {
     unsigned long hostWindowId = 0;   // --window-id: wins over everything else
     bool root = false;                // --root
+    bool span = false;                // --span: full screen, one window over every monitor
     unsigned long frameLimit = 0;     // --frames: 0 for none
     std::string screenshotPath;       // --screenshot
     std::string y4mPath;              // --y4m: every frame as YUV4MPEG2, "-" for stdout
     std::string desktopPath;          // --desktop: the desktop's picture, in place of a grab
-    RunPacing pacing;                 // --delay, --max-fps, --fps, --fps-log
-    bool pacingGiven = false;         // --delay or --max-fps
+    RunPacing pacing;                 // --delay, --max-fps, --fps, --fps-log, --unpaced
+    bool pacingGiven = false;         // --delay, --max-fps or --unpaced
+    bool daemonize = false;           // -f, --daemonize: return once the run shows
     bool windowed = false;            // --window, or run options without a mode
     RunGeometry geometry;             // --geometry, of a window of the run's own
     bool windowAspect = false;        // --aspect window: the projection takes the window's shape

@@ -5,13 +5,17 @@
 // goes through WM_DESTROY before the process exits. As a window being destroyed is hidden before
 // its WM_DESTROY, a window of the run's own is unmapped and lets go of the input first: the user
 // has the desktop back at once, while WM_DESTROY writes the settings back and waits for the frame
-// being drawn.
+// being drawn. A drawing thread that WM_DESTROY had to let go is left with all it uses: the
+// process then ends without tearing anything down (threadsLeftRunning).
 #include "platform/scrnsave/saver_run.h"
 
 #include "platform/scrnsave/run_hooks.h"
+#include "platform/scrnsave/run_options.h"
 #include "platform/scrnsave/scrnsave.h"
 #include "platform/scrnsave/wake_pipe.h"
 #include "platform/scrnsave/window_system.h"
+#include "platform/threads/threads.h"
+#include "platform/wgl/frame_gate.h"
 #include "platform/wgl/gl_context_kind.h"
 #include "platform/wgl/wgl_failure.h"
 
@@ -49,11 +53,12 @@ int scrnsaveRunSaver(const ScrnsaveCommand& command) {
     if (!glContextKindFromEnvironment(&contextKind, &error))
         return scrnsaveFail(error);
     glSetContextKind(contextKind);
+    glSetFramesUnpaced(runOptions().pacing.unpaced);
     wglResetFailure();
     // From here on a signal is kept until the event loop reads it, however early it comes.
     if (!scrnsaveOpenWakePipe())
         return scrnsaveFail("cannot create the pipe that ends a run");
-    std::unique_ptr<SaverWindowSystem> windowSystem = scrnsaveOpenWindowSystem(&error);
+    std::unique_ptr<SaverWindowSystem> windowSystem = scrnsaveOpenWindowSystem(command, &error);
     if (windowSystem == nullptr || !windowSystem->openWindow(command, &error)) {
         windowSystem.reset();
         scrnsaveCloseWakePipe();
@@ -72,9 +77,18 @@ int scrnsaveRunSaver(const ScrnsaveCommand& command) {
     ScreenSaverProc(window.get(), WM_CREATE, 0, 0);
     windowSystem->showWindow();
     windowSystem->runEvents(window.get());
+    glTargetWindowStopFrames(window.get());
     hostRunEnding();
     windowSystem->hideWindow();
     ScreenSaverProc(window.get(), WM_DESTROY, 0, 0);
+    if (threadsLeftRunning()) {
+        // The drawing thread is held inside the GL driver: what it may still touch (its window,
+        // the connection, the wake pipe) stays, and the process ends without it.
+        [[maybe_unused]] GlTargetWindow* left = window.release();
+        const std::string lost = windowSystem->lostConnection();
+        [[maybe_unused]] SaverWindowSystem* kept = windowSystem.release();
+        return lost.empty() ? 0 : scrnsaveFail(lost);
+    }
     window.reset();
     hostRunWindowClosed();
     windowSystem->closeWindow();

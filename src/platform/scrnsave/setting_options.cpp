@@ -271,7 +271,11 @@ std::vector<ScrnsaveOptionRow> scrnsaveSettingOptionRows() {
     for (const ListedSetting& setting : listedSettings) {
         const std::string name = optionName(setting);
         if (setting.kind != OptionKind::Flag) {
-            rows.push_back({{"--" + name}, {}, "N", OptionValueKind::word, {},
+            rows.push_back({{"--" + name},
+                            {},
+                            "N",
+                            OptionValueKind::word,
+                            {},
                             std::string(setting.field) + ": " + acceptedInHelp(setting)});
             if (std::strcmp(setting.field, "Mode") == 0) {
                 rows.back().valueName = "MODE";
@@ -286,8 +290,9 @@ std::vector<ScrnsaveOptionRow> scrnsaveSettingOptionRows() {
             }
             continue;
         }
-        ScrnsaveOptionRow row{{"--" + name, "--no-" + name}, {}, "", OptionValueKind::none, {},
-                              std::string("turn ") + setting.field + " on or off"};
+        ScrnsaveOptionRow row{
+            {"--" + name, "--no-" + name}, {}, "",
+            OptionValueKind::none,         {}, std::string("turn ") + setting.field + " on or off"};
         for (const OptionAlias& alias : kAliases) {
             if (name == alias.name) {
                 row.aliases = {std::string("--") + alias.alias, std::string("--no-") + alias.alias};

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // One saver at a time on a display: a lock file in $XDG_RUNTIME_DIR named for the display,
-// held (flock) for as long as the run lasts. An idle daemon may start the saver again while it
-// runs; the second run finds the lock taken and ends at once.
+// held (flock) for as long as the run lasts and removed at its end. An idle daemon may start
+// the saver again while it runs; the second run finds the lock taken and ends at once.
 #pragma once
 
 #include <string>
@@ -10,7 +10,7 @@ class SingleRunLock {
   public:
     // Tries to take the lock of display (what WAYLAND_DISPLAY holds); never waits.
     explicit SingleRunLock(const std::string& display);
-    // Lets go of it.
+    // Removes the file, when it holds the lock, and lets go of it.
     ~SingleRunLock();
     SingleRunLock(const SingleRunLock&) = delete;
     SingleRunLock& operator=(const SingleRunLock&) = delete;
@@ -22,4 +22,5 @@ class SingleRunLock {
   private:
     int fd = -1;
     bool taken = false;
+    std::string path; // the file, while this holds its lock
 };

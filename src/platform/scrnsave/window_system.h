@@ -48,7 +48,9 @@ class SaverWindowSystem {
     virtual std::string lostConnection() const = 0;
 };
 
-// The run's window system: QUORVANE_PLATFORM names one (x11, wayland, headless), else Wayland
-// when $WAYLAND_DISPLAY connects and offers layer-shell, else X11 through $DISPLAY.
-// nullptr with error set when the one named or found cannot start.
-std::unique_ptr<SaverWindowSystem> scrnsaveOpenWindowSystem(std::string* error);
+// The window system of the run command asks for: QUORVANE_PLATFORM names one (x11, wayland,
+// headless), else Wayland when $WAYLAND_DISPLAY connects and offers what the run needs there
+// (xdg-shell for --window, layer-shell for the others), else X11 through $DISPLAY. nullptr with
+// error set when the one named or found cannot start.
+std::unique_ptr<SaverWindowSystem> scrnsaveOpenWindowSystem(const ScrnsaveCommand& command,
+                                                            std::string* error);

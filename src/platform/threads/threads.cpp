@@ -9,6 +9,7 @@
 #include "platform/threads/thread_hooks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <chrono>
 #include <condition_variable>
@@ -23,8 +24,10 @@ struct PlatformThread {
     std::thread thread;
     std::mutex mutex;
     std::condition_variable started;
+    std::condition_variable ended;
     pid_t tid = 0;
     int startNice = 0;
+    bool finished = false;
 };
 
 namespace {
@@ -52,7 +55,12 @@ void threadRun(PlatformThread* handle, LPTHREAD_START_ROUTINE start, LPVOID para
         handle->started.notify_one();
     }
     start(parameter);
+    std::lock_guard<std::mutex> lock(handle->mutex);
+    handle->finished = true;
+    handle->ended.notify_all();
 }
+
+std::atomic<bool> threadLeftRunning{false};
 
 } // namespace
 
@@ -103,19 +111,35 @@ void Sleep(DWORD milliseconds) {
 }
 
 DWORD WaitForSingleObject(HANDLE thread, DWORD milliseconds) {
-    assert(milliseconds == INFINITE && "only an unbounded wait is supported");
-    (void)milliseconds;
     if (thread == nullptr || !thread->thread.joinable())
         return WAIT_FAILED;
+    if (milliseconds != INFINITE) {
+        std::unique_lock<std::mutex> lock(thread->mutex);
+        if (!thread->ended.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                    [thread] { return thread->finished; }))
+            return WAIT_TIMEOUT;
+    }
     thread->thread.join();
     return WAIT_OBJECT_0;
 }
 
+// A thread let go while running keeps its handle, whose lock it takes as it ends.
 BOOL CloseHandle(HANDLE thread) {
     if (thread == nullptr)
         return FALSE;
-    if (thread->thread.joinable())
+    if (thread->thread.joinable()) {
+        std::lock_guard<std::mutex> lock(thread->mutex);
+        if (!thread->finished) {
+            threadLeftRunning.store(true);
+            thread->thread.detach();
+            return TRUE;
+        }
         thread->thread.detach();
+    }
     delete thread;
     return TRUE;
+}
+
+bool threadsLeftRunning() {
+    return threadLeftRunning.load();
 }

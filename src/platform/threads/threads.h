@@ -21,6 +21,7 @@ constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
 
 constexpr DWORD INFINITE = 0xFFFFFFFF;
 constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_TIMEOUT = 0x102;
 constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
 
 // Starts start(parameter) on a new thread with the default stack. Only null attributes, a stack
@@ -41,8 +42,13 @@ int threadNiceStep(int priority);
 // Sleep(0) gives up the rest of the time slice; any other value sleeps that many milliseconds.
 void Sleep(DWORD milliseconds);
 
-// Waits for the thread's end; only INFINITE is supported.
+// Waits for the thread's end, at most milliseconds (INFINITE: without limit); WAIT_TIMEOUT when
+// the thread is still running then.
 DWORD WaitForSingleObject(HANDLE thread, DWORD milliseconds);
 
 // Frees the handle; a thread still running goes on, detached.
 BOOL CloseHandle(HANDLE thread);
+
+// Whether a thread was let go while still running (CloseHandle after a wait that timed out):
+// the process then ends without it, as its static records may still be in that thread's use.
+bool threadsLeftRunning();

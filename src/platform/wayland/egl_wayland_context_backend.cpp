@@ -2,7 +2,9 @@
 // Implements the EGL back end on Wayland. Configs name no native visual there: only the opaque
 // eight-bit ones (XRGB8888) can be drawn to as a Win32 desktop's window is, as on X11 only
 // visuals of the screen's depth can; a surface whose alpha the compositor would blend, or of ten
-// bits a channel, is not one.
+// bits a channel, is not one. The swap interval is none: the run waits for the surface's frame
+// callback itself (wayland_frame_gate.h), as a swap that waited for it inside the driver would
+// never return once the surface is going.
 #include "platform/wayland/egl_wayland_context_backend.h"
 
 #include "platform/wgl/egl_context_backend.h"
@@ -72,6 +74,8 @@ class EglWaylandWindow final : public EglNativeSurface {
         wl_egl_window_resize(eglWindow, width, height, 0, 0);
         return true;
     }
+
+    bool swapsWithoutInterval() const override { return true; }
 
     ~EglWaylandWindow() override { destroy(); }
 

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Implements the run's connection: the registry's listener, which records every global and binds
 // those a run uses at once, the outputs' listeners, which keep each output's name and transform,
-// and an output's removal marked on it.
+// an output's removal marked on it, and the outputs' places read once through xdg-output.
 #include "platform/wayland/wayland_connection.h"
 
+#include <xdg-output-unstable-v1-client-protocol.h>
 #include <xdg-shell-client-protocol.h>
 // The protocol names an argument "namespace", which C++ keeps for itself.
 #define namespace layerNamespace
@@ -18,6 +19,8 @@ namespace {
 constexpr std::uint32_t kLayerShellVersion = 4;
 constexpr std::uint32_t kCompositorVersion = 4;
 constexpr std::uint32_t kSeatVersion = 5;
+// Version 2 gives the logical size after any scale and transform, as it is in the desktop.
+constexpr std::uint32_t kOutputManagerVersion = 2;
 
 WaylandOutput* outputOf(void* data, wl_output* output) {
     for (WaylandOutput& announced : static_cast<WaylandConnection*>(data)->outputs) {
@@ -45,6 +48,25 @@ void titleOutput(void*, wl_output*, const char*) {}
 
 const wl_output_listener outputListener = {describeOutput, modeOutput, endOutputChanges,
                                            scaleOutput,    nameOutput, titleOutput};
+
+void placeOutput(void* data, zxdg_output_v1*, std::int32_t x, std::int32_t y) {
+    auto* place = static_cast<WaylandOutputPlace*>(data);
+    place->x = x;
+    place->y = y;
+}
+
+void sizeOutput(void* data, zxdg_output_v1*, std::int32_t width, std::int32_t height) {
+    auto* place = static_cast<WaylandOutputPlace*>(data);
+    place->width = width;
+    place->height = height;
+}
+
+void endPlace(void*, zxdg_output_v1*) {}
+void namePlace(void*, zxdg_output_v1*, const char*) {}
+void describePlace(void*, zxdg_output_v1*, const char*) {}
+
+const zxdg_output_v1_listener placeListener = {placeOutput, sizeOutput, endPlace, namePlace,
+                                               describePlace};
 
 template <typename Proxy>
 Proxy* bindGlobal(wl_registry* registry, std::uint32_t name, const wl_interface* interface,
@@ -76,8 +98,8 @@ void announceGlobal(void* data, wl_registry* registry, std::uint32_t name, const
     connection->globals.push_back(WaylandGlobal{name, interface, version});
     const std::string_view named = interface;
     if (named == wl_compositor_interface.name && connection->compositor == nullptr)
-        connection->compositor = bindGlobal<wl_compositor>(
-            registry, name, &wl_compositor_interface, version, kCompositorVersion);
+        connection->compositor = bindGlobal<wl_compositor>(registry, name, &wl_compositor_interface,
+                                                           version, kCompositorVersion);
     else if (named == wl_seat_interface.name && connection->seat == nullptr)
         connection->seat =
             bindGlobal<wl_seat>(registry, name, &wl_seat_interface, version, kSeatVersion);
@@ -95,9 +117,10 @@ void announceGlobal(void* data, wl_registry* registry, std::uint32_t name, const
 void removeGlobal(void* data, wl_registry*, std::uint32_t name) {
     auto* connection = static_cast<WaylandConnection*>(data);
     std::vector<WaylandGlobal>& globals = connection->globals;
-    globals.erase(std::remove_if(globals.begin(), globals.end(),
-                                 [name](const WaylandGlobal& global) { return global.name == name; }),
-                  globals.end());
+    globals.erase(
+        std::remove_if(globals.begin(), globals.end(),
+                       [name](const WaylandGlobal& global) { return global.name == name; }),
+        globals.end());
     for (WaylandOutput& output : connection->outputs) {
         if (output.registryName == name)
             output.removed = true;
@@ -112,6 +135,34 @@ void answerPing(void*, xdg_wm_base* shell, std::uint32_t serial) {
 
 const xdg_wm_base_listener windowShellListener = {answerPing};
 
+// Reads every output's place with one round trip, where the compositor offers xdg-output; false
+// when the connection fails.
+bool placeOutputs(wl_display* display, WaylandConnection* connection) {
+    const WaylandGlobal* global = waylandFindGlobal(*connection, zxdg_output_manager_v1_interface);
+    if (global == nullptr || connection->outputs.empty())
+        return true;
+    auto* manager = bindGlobal<zxdg_output_manager_v1>(connection->registry, global->name,
+                                                       &zxdg_output_manager_v1_interface,
+                                                       global->version, kOutputManagerVersion);
+    std::vector<WaylandOutputPlace> places(connection->outputs.size());
+    std::vector<zxdg_output_v1*> asked;
+    for (std::size_t index = 0; index < connection->outputs.size(); ++index) {
+        zxdg_output_v1* described =
+            zxdg_output_manager_v1_get_xdg_output(manager, connection->outputs[index].output);
+        zxdg_output_v1_add_listener(described, &placeListener, &places[index]);
+        asked.push_back(described);
+    }
+    const bool answered = wl_display_roundtrip(display) >= 0;
+    for (zxdg_output_v1* described : asked)
+        zxdg_output_v1_destroy(described);
+    zxdg_output_manager_v1_destroy(manager);
+    for (std::size_t index = 0; answered && index < places.size(); ++index) {
+        if (places[index].width > 0 && places[index].height > 0)
+            connection->outputs[index].place = places[index];
+    }
+    return answered;
+}
+
 } // namespace
 
 bool waylandBindConnection(wl_display* display, WaylandConnection* connection) {
@@ -125,7 +176,9 @@ bool waylandBindConnection(wl_display* display, WaylandConnection* connection) {
     if (connection->seat != nullptr)
         waylandListenToSeat(connection->seat, &connection->input);
     // The outputs' names come in answer to their binds, after the first round trip's end.
-    return connection->outputs.empty() || wl_display_roundtrip(display) >= 0;
+    if (!connection->outputs.empty() && wl_display_roundtrip(display) < 0)
+        return false;
+    return placeOutputs(display, connection);
 }
 
 const WaylandGlobal* waylandFindGlobal(const WaylandConnection& connection,

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A run's connection to the Wayland compositor, apart from any surface on it: the registry and
 // every global it announces, the compositor, the shells, the seat and its input, and the outputs
-// by index, each with its name and transform. The surfaces that cover outputs
+// by index, each with its name, transform and place in the desktop. The surfaces that cover outputs
 // (wayland_saver_surface.h) and the desktop's copy (host/desktop/) name an output by its index.
 #pragma once
 
@@ -24,12 +24,22 @@ struct WaylandGlobal {
     std::uint32_t version = 0;
 };
 
+// An output's rectangle in the desktop's logical coordinates, as xdg-output gives it.
+struct WaylandOutputPlace {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
 struct WaylandOutput {
     wl_output* output = nullptr;
     std::uint32_t registryName = 0;
     std::string name; // "HEADLESS-1"; empty before wl_output 4
     std::uint32_t transform = WL_OUTPUT_TRANSFORM_NORMAL;
     bool removed = false; // the compositor has taken it away
+    // Its place, where the compositor offers xdg-output (zxdg_output_manager_v1).
+    std::optional<WaylandOutputPlace> place;
 };
 
 struct WaylandConnection {
@@ -44,8 +54,8 @@ struct WaylandConnection {
     WaylandSeatInput input;
 };
 
-// Binds the globals of display that a run uses, every output with its name and transform, and
-// follows the seat's input. False when the connection fails.
+// Binds the globals of display that a run uses, every output with its name, transform and place,
+// and follows the seat's input. False when the connection fails.
 bool waylandBindConnection(wl_display* display, WaylandConnection* connection);
 
 // The first global the compositor announced of interface, or nullptr: bound by whoever needs it,

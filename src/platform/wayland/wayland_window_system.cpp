@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: MIT
 // Implements the Wayland back end over the run's surface (wayland_saver_surface.h) and the event
 // loop (wayland_event_loop.h), on one connection that the drawing thread's EGL shares. The
-// surface maps with the first frame drawn into it, after WM_CREATE has copied the desktop. Full
+// surface maps with the first frame drawn into it, after WM_CREATE has copied the desktop; each
+// later frame waits for the surface's frame callback (wayland_frame_gate.h) unless --unpaced. Full
 // screen over several outputs, the run is a group of runs, one per output
 // (platform/scrnsave/run_group.h); one saver at a time holds for the display and for each output.
 #include "platform/wayland/wayland_window_system.h"
 
-#include "platform/gdi/desktop_size.h"
 #include "platform/posix/quoted_text.h"
 #include "platform/registry/regfile_store.h"
 #include "platform/scrnsave/run_group.h"
 #include "platform/scrnsave/run_options.h"
 #include "platform/scrnsave/single_run_lock.h"
 #include "platform/wayland/wayland_event_loop.h"
+#include "platform/wayland/wayland_frame_gate.h"
 #include "platform/wayland/wayland_saver_surface.h"
 #include "platform/wayland/wayland_target_window.h"
 
@@ -35,11 +36,6 @@ WaylandOutputAssignment waylandOutputAssignment() {
     return WaylandOutputAssignment{output != nullptr ? output : "", scrnsaveRunGroupParent()};
 }
 
-// The runs of a group end together and each writes the settings back, one after another under
-// the store's lock: long enough for the others' writes of even a large store. Their surfaces
-// are gone by then, so the wait keeps no one from the desktop.
-constexpr std::chrono::milliseconds kGroupStoreLockWait{3000};
-
 // What a window handed over asks for, which only an X server can give.
 std::string waylandRefusedOption(const ScrnsaveCommand& command) {
     if (command.run.hostWindowId != 0)
@@ -51,7 +47,8 @@ std::string waylandRefusedOption(const ScrnsaveCommand& command) {
     return std::string();
 }
 
-// Only the first output's run writes the screenshot, and a group's own process draws nothing.
+// Of a group's runs only the first output's writes the screenshot, and the group's own process
+// draws nothing; a run given its output by hand writes that output's.
 void writeNoScreenshot() {
     RunOptions options = runOptions();
     options.screenshotPath.clear();
@@ -104,10 +101,23 @@ class WaylandWindowSystem final : public SaverWindowSystem {
     WaylandWindowSystem(const WaylandWindowSystem&) = delete;
     WaylandWindowSystem& operator=(const WaylandWindowSystem&) = delete;
 
-    // False when the compositor lacks layer-shell or has no output.
+    // False when the connection fails or the compositor has no output.
     bool bindGlobals() {
         return waylandBindConnection(display, &connection) && connection.compositor != nullptr &&
-               connection.layerShell != nullptr && !connection.outputs.empty();
+               !connection.outputs.empty();
+    }
+
+    // What the compositor lacks for command, or empty.
+    std::string lacking(const ScrnsaveCommand& command) const {
+        if (command.mode == ScrnsaveMode::windowed)
+            return connection.windowShell == nullptr
+                       ? "offers no xdg-shell (xdg_wm_base) for a window of the saver's own"
+                       : std::string();
+        return connection.layerShell == nullptr
+                   ? "offers no layer-shell (zwlr_layer_shell_v1), so it cannot show a screen "
+                     "saver over other windows; a window of its own (--window) works there, and "
+                     "full screen in XWayland (with DISPLAY set)"
+                   : std::string();
     }
 
     bool openWindow(const ScrnsaveCommand& command, std::string* error) override {
@@ -125,10 +135,15 @@ class WaylandWindowSystem final : public SaverWindowSystem {
                 statusWithoutDrawing = 0;
                 return true;
             }
-            const std::vector<RunGroupMember> outputs = outputsToSpreadOver(connection);
+            std::vector<RunGroupMember> outputs = outputsToSpreadOver(connection);
             if (assignment.output.empty() && !outputs.empty()) {
                 writeNoScreenshot();
+                const std::vector<std::string> shared = hostShareWithRunGroup(RunWindowHandle{
+                    RunWindowSystem::wayland, reinterpret_cast<std::uintptr_t>(&saver), 0, 0});
+                for (RunGroupMember& member : outputs)
+                    member.assignment.insert(member.assignment.end(), shared.begin(), shared.end());
                 statusWithoutDrawing = scrnsaveRunGroup(outputs);
+                hostRunGroupEnded();
                 // Each run saw the compositor's end too; the group tells of it once.
                 lost = connectionHungUp(display);
                 return true;
@@ -137,17 +152,16 @@ class WaylandWindowSystem final : public SaverWindowSystem {
         if (!waylandChooseSaverOutput(fullScreen ? assignment.output : std::string(), &saver,
                                       error))
             return false;
-        if (saver.covered != 0)
+        if (saver.covered != 0 && assignment.group != 0)
             writeNoScreenshot();
         if (assignment.group != 0)
-            regfileSetLockWait(kGroupStoreLockWait);
+            regfileSetLockWait(scrnsaveGroupStoreLockWait);
         if (!waylandOpenSaverSurface(command, &saver, error))
             return false;
         if (waylandSaverSurfaceEnded(saver)) {
             statusWithoutDrawing = 0;
             return true;
         }
-        gdiSetDesktopSize(saver.size.width.load(), saver.size.height.load());
         return true;
     }
 
@@ -162,6 +176,8 @@ class WaylandWindowSystem final : public SaverWindowSystem {
 
     std::unique_ptr<GlTargetWindow> makeTargetWindow() override {
         auto target = std::make_unique<WaylandTargetWindow>(display, saver.surface, saver.size);
+        if (!glFramesUnpaced())
+            target->frameGate = std::make_unique<WaylandFrameGate>(display, saver.surface);
         saver.resized = [window = target.get()](int width, int height) {
             glTargetWindowResized(window, width, height);
         };
@@ -183,7 +199,6 @@ class WaylandWindowSystem final : public SaverWindowSystem {
     void closeWindow() override {
         waylandCloseSaverSurface(&saver);
         waylandReleaseConnection(&connection);
-        gdiSetDesktopSize(0, 0);
     }
 
     // A run of a group leaves the compositor's end to the group's process to tell.
@@ -207,7 +222,8 @@ class WaylandWindowSystem final : public SaverWindowSystem {
 
 } // namespace
 
-std::unique_ptr<SaverWindowSystem> waylandOpenWindowSystem(std::string* error) {
+std::unique_ptr<SaverWindowSystem> waylandOpenWindowSystem(const ScrnsaveCommand& command,
+                                                           std::string* error, bool* answered) {
     const char* named = std::getenv("WAYLAND_DISPLAY");
     const std::string name = named != nullptr && *named != '\0' ? named : "wayland-0";
     // A socket named relative to a runtime folder that is not set: the client library would
@@ -226,8 +242,14 @@ std::unique_ptr<SaverWindowSystem> waylandOpenWindowSystem(std::string* error) {
     }
     auto windowSystem = std::make_unique<WaylandWindowSystem>(display, name);
     if (!windowSystem->bindGlobals()) {
-        *error = "the Wayland compositor " + posixQuoted(name) +
-                 " offers no layer-shell (zwlr_layer_shell_v1) surface for a screen saver";
+        *error = "the Wayland compositor " + posixQuoted(name) + " offers no output to show on";
+        return nullptr;
+    }
+    const std::string lacking = windowSystem->lacking(command);
+    if (!lacking.empty()) {
+        *error = "the Wayland compositor " + posixQuoted(name) + " " + lacking;
+        if (answered != nullptr)
+            *answered = true;
         return nullptr;
     }
     return windowSystem;

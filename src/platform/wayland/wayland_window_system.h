@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The Wayland back end of a saver run, on compositors with wlroots' layer-shell.
+// The Wayland back end of a saver run: full screen on compositors with wlroots' layer-shell, a
+// window of its own on any compositor with xdg-shell.
 // Offers: full screen as an overlay layer surface on one output, holding the keyboard, the cursor
 // hidden, and every other output covered by a run of its own (platform/scrnsave/run_group.h); a
 // window of its own (--window) as an xdg_toplevel; one saver at a time on a display; EGL
@@ -9,6 +10,9 @@
 
 #include "platform/scrnsave/window_system.h"
 
-// Connects to $WAYLAND_DISPLAY and checks that the compositor offers layer-shell; nullptr with
-// error set when it cannot.
-std::unique_ptr<SaverWindowSystem> waylandOpenWindowSystem(std::string* error);
+// Connects to $WAYLAND_DISPLAY and checks that the compositor offers what command needs: xdg-shell
+// for a window of its own (--window), layer-shell for the other runs. nullptr with error set when
+// it cannot, and answered, when given, set when the compositor answered but lacks it.
+std::unique_ptr<SaverWindowSystem> waylandOpenWindowSystem(const ScrnsaveCommand& command,
+                                                           std::string* error,
+                                                           bool* answered = nullptr);

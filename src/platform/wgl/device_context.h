@@ -4,6 +4,7 @@
 // (GLX, EGL) does with its own handles is behind GlContextBackend. Private to platform/wgl.
 #pragma once
 
+#include "platform/wgl/frame_gate.h"
 #include "platform/wgl/wgl.h"
 
 #include <atomic>
@@ -61,4 +62,5 @@ struct PlatformDeviceContext {
     bool targetMayVanish = true;                     // a host's window, checked after every swap
     bool drawableLost = false;                       // the window went away under the run
     std::atomic<std::uint64_t>* resizedTo = nullptr; // the target window's, see GlTargetWindow
+    FrameGate* frameGate = nullptr;                  // the target window's; none: back to back
 };

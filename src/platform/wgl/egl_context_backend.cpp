@@ -2,8 +2,8 @@
 // Implements the EGL back end. A config with the EGL_SLOW_CONFIG caveat is the generic,
 // unaccelerated kind; PFD_DRAW_TO_WINDOW (with PFD_DOUBLEBUFFER: EGL draws every surface of ours
 // into a back buffer) needs a config that can make the native side's kind of surface and that
-// the native side can draw to, renderable by desktop OpenGL. EGL's own swap interval of one is set
-// to none: frames follow each other unpaced, as on GLX.
+// the native side can draw to, renderable by desktop OpenGL. The swap interval is EGL's default
+// unless the native side asks for none.
 #include "platform/wgl/egl_context_backend.h"
 
 #include <algorithm>
@@ -100,7 +100,8 @@ class EglContextBackend final : public GlContextBackend {
             eglMakeCurrent(display, surface, surface, static_cast<EglContext*>(context)->context) !=
                 EGL_TRUE)
             return false;
-        eglSwapInterval(display, 0);
+        if (native->swapsWithoutInterval())
+            eglSwapInterval(display, 0);
         return true;
     }
 

@@ -38,6 +38,10 @@ class EglNativeSurface {
     // calls that could reach it, and leaves what it holds to the process's end.
     virtual bool gone() const = 0;
     virtual bool resize(int width, int height) = 0;
+    // Whether the swap interval is set to none: so that no swap waits inside the driver where
+    // the run waits for the display itself (Wayland), or for frames back to back (--unpaced).
+    // Otherwise the driver's default stands.
+    virtual bool swapsWithoutInterval() const = 0;
 };
 
 // The back end on the EGL display of platform (EGL_PLATFORM_X11_KHR, EGL_PLATFORM_WAYLAND_KHR,

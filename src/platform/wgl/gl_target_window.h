@@ -3,10 +3,12 @@
 // run's window (platform/x11/x11_target_window.h on X11); tests make one for a window of theirs.
 #pragma once
 
+#include "platform/wgl/frame_gate.h"
 #include "platform/win32.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct GlTargetWindow : PlatformWindow {
@@ -29,8 +31,15 @@ struct GlTargetWindow : PlatformWindow {
     HDC deviceContext = nullptr;
     // A new size not yet followed by the drawing, width in the high half; 0 for none.
     std::atomic<std::uint64_t> resizedTo{0};
+    // What the swap waits for before the next frame, set by the window system before the
+    // drawing starts; none when frames come back to back.
+    std::unique_ptr<FrameGate> frameGate;
 };
 
 // From the event loop's thread: the window now has this size. The frames after the one being
 // drawn fill it: the drawable takes the size and the viewport covers it.
 void glTargetWindowResized(GlTargetWindow* window, int width, int height);
+
+// From the event loop's thread when the run ends: the drawing waits for the display no more, so
+// that the end never waits for a frame the display will not ask for.
+void glTargetWindowStopFrames(GlTargetWindow* window);

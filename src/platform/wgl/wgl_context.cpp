@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Implements wglCreateContext, wglMakeCurrent, wglDeleteContext, wglGetCurrentContext and
-// wglSwapLayerBuffers over the device context's GL back end. No swap interval is ever set:
-// frames follow each other unpaced, and Xvfb's Mesa breaks on GLX's swap-interval extensions.
+// wglSwapLayerBuffers over the device context's GL back end. The swap passes through the window's
+// frame gate, which holds the next frame until the display wants it; the swap interval is the
+// back end's to keep.
 #include "platform/wgl/device_context.h"
 #include "platform/wgl/swap_hooks.h"
 #include "platform/wgl/wgl.h"
@@ -113,8 +114,13 @@ BOOL wglSwapLayerBuffers(HDC deviceContext, UINT planes) {
         return FALSE;
     }
     hostBeforeSwap(deviceContext->width, deviceContext->height);
+    FrameGate* gate = deviceContext->frameGate;
+    if (gate != nullptr)
+        gate->beforeSwap();
     deviceContext->backend->swapBuffers();
     hostAfterSwap();
+    if (gate != nullptr)
+        gate->awaitNextFrame();
     wglFollowResize(deviceContext);
     if (deviceContext->targetMayVanish)
         wglRefreshDrawableSize(deviceContext);

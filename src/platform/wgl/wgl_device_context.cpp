@@ -29,6 +29,8 @@ HDC GetDC(HWND window) {
         target->deviceContext = target->openDeviceContext(&failure);
         if (target->deviceContext == nullptr && !failure.empty())
             wglTellFailure("the window has no device context: " + failure);
+        if (target->deviceContext != nullptr)
+            target->deviceContext->frameGate = target->frameGate.get();
     }
     return target->deviceContext;
 }
@@ -38,6 +40,11 @@ void glTargetWindowResized(GlTargetWindow* window, int width, int height) {
         return;
     window->resizedTo.store(static_cast<std::uint64_t>(width) << 32 |
                             static_cast<std::uint32_t>(height));
+}
+
+void glTargetWindowStopFrames(GlTargetWindow* window) {
+    if (window->frameGate != nullptr)
+        window->frameGate->stop();
 }
 
 int ReleaseDC(HWND window, HDC deviceContext) {

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The EGL back end on X11: the EGL display of the drawing thread's own X connection (the X11
-// platform of EGL 1.5), its window surfaces made on a child window of the config's visual.
+// platform of EGL 1.5), its window surfaces made on a child window of the config's visual. The
+// swap interval is the driver's, as GLX's is, unless frames come back to back (--unpaced).
 #include "platform/x11/x11_context_backends.h"
 
 #include "platform/wgl/egl_context_backend.h"
+#include "platform/wgl/frame_gate.h"
 #include "platform/x11/x11_gl_drawable.h"
 
 #include <EGL/eglext.h>
@@ -41,6 +43,7 @@ class EglX11Window final : public EglNativeSurface {
     bool alive() const override { return x11.alive(); }
     bool gone() const override { return x11.serverGone(); }
     bool resize(int width, int height) override { return x11.resize(width, height); }
+    bool swapsWithoutInterval() const override { return glFramesUnpaced(); }
 
   private:
     X11GlDrawable x11;

@@ -85,24 +85,24 @@ PointerStart x11PointerNow(Display* display, Window window) {
 
 } // namespace
 
-void x11RunEventLoop(Display* display, X11SaverWindow& saver,
+bool x11RunEventLoop(Display* display, X11SaverWindow& saver,
                      const std::function<void(int width, int height)>& resized) {
     PointerStart start = saver.hosted ? PointerStart{} : x11PointerNow(display, saver.window);
     pollfd watched[2] = {{ConnectionNumber(display), POLLIN, 0},
                          {scrnsaveWakePipe.readFd, POLLIN, 0}};
-    const bool fullScreen = !saver.hosted && !saver.windowed;
+    const bool takesInput = !saver.hosted && !saver.windowed && saver.takesInput;
     for (;;) {
         if (x11ConnectionLost())
-            return;
+            return false;
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
             if (event.type == ConfigureNotify && event.xconfigure.window == saver.window)
                 resized(event.xconfigure.width, event.xconfigure.height);
             if (x11EventEndsRun(event, saver, start))
-                return;
+                return true;
         }
-        const bool grabsMissing = fullScreen && !(saver.keyboardGrabbed && saver.pointerGrabbed);
+        const bool grabsMissing = takesInput && !(saver.keyboardGrabbed && saver.pointerGrabbed);
         if (grabsMissing && x11TakeSaverGrabs(display, saver)) {
             // Motion is measured from where the pointer is once the saver holds it.
             start = x11PointerNow(display, saver.window);
@@ -110,13 +110,13 @@ void x11RunEventLoop(Display* display, X11SaverWindow& saver,
         }
         const int timeout = grabsMissing ? kGrabRetryMilliseconds : kNoTimeout;
         if (poll(watched, 2, timeout) < 0 && errno != EINTR)
-            return;
+            return false;
         if ((watched[1].revents & POLLIN) != 0) {
             char reason = 0;
             if (read(scrnsaveWakePipe.readFd, &reason, 1) == 1)
-                return;
+                return false;
         }
         if ((watched[0].revents & (POLLHUP | POLLERR)) != 0)
-            return;
+            return false;
     }
 }

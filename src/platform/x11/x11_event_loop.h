@@ -7,10 +7,10 @@
 #include <functional>
 
 // Full screen, a key, a button or pointer motion of more than a few pixels ends the run (while
-// another client holds the input, the loop keeps trying to take it, so that input can); in a
+// another client holds the input, a run that takes it keeps trying, so that input can); in a
 // window of its own (--window) Esc, q or the window manager's close does; in a hosted window
 // only the window's destruction does. A signal or the frame limit (bytes on the wake pipe) ends
 // any. A window of the saver's own or a hosted one that changes size calls resized with the new
-// size.
-void x11RunEventLoop(Display* display, X11SaverWindow& saver,
+// size. True when input (an event of the window) ended the run.
+bool x11RunEventLoop(Display* display, X11SaverWindow& saver,
                      const std::function<void(int width, int height)>& resized);

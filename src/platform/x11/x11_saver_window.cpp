@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Implements the saver's X windows. The full-screen window is override-redirect (no window
-// manager is needed or asked), covers the whole X screen (all monitors), is black and hides the
-// pointer. The --window window is an ordinary top-level window titled "Quorvane" that the window
-// manager decorates and may resize and close, of the size and at the place --geometry gives, else
-// of 1280 x 720 where the window manager puts it. A hosted window belongs to its host: the
+// manager is needed or asked), covers the area it is given (its monitor, or with one monitor or
+// --span the whole X screen), is black and hides the pointer. The --window window is an ordinary
+// top-level window titled "Quorvane" that the window manager decorates and may resize and close,
+// of the size and at the place --geometry gives, else of 1280 x 720 where the window manager
+// puts it. A hosted window belongs to its host: the
 // saver only listens for its destruction and its size.
 // The real root window is never drawn into: its background is the user's wallpaper.
 #include "platform/x11/x11_saver_window.h"
@@ -60,33 +61,6 @@ Window x11FindVirtualRoot(Display* display) {
     return found;
 }
 
-// The window handed to the saver, or 0 for a run in a window of its own; byXScreenSaver tells
-// whether XScreenSaver handed it over (--window-id or XSCREENSAVER_WINDOW).
-bool x11HostWindow(Display* display, const ScrnsaveCommand& command, Window* window,
-                   bool* byXScreenSaver, std::string* error) {
-    unsigned long id = 0;
-    *byXScreenSaver = false;
-    if (command.run.hostWindowId != 0) {
-        id = command.run.hostWindowId;
-        *byXScreenSaver = true;
-    } else if (command.run.root) {
-        const char* named = std::getenv("XSCREENSAVER_WINDOW");
-        if (named != nullptr && *named != '\0') {
-            if (!scrnsaveParseWindowId(named, &id)) {
-                *error = "XSCREENSAVER_WINDOW holds no window id: " + posixQuoted(named);
-                return false;
-            }
-            *byXScreenSaver = true;
-        } else {
-            id = x11FindVirtualRoot(display);
-        }
-    } else if (command.mode == ScrnsaveMode::preview) {
-        id = command.windowId;
-    }
-    *window = id;
-    return true;
-}
-
 Cursor x11BlankCursor(Display* display, Window window) {
     const char noBits[1] = {0};
     Pixmap empty = XCreateBitmapFromData(display, window, noBits, 1, 1);
@@ -96,16 +70,16 @@ Cursor x11BlankCursor(Display* display, Window window) {
     return cursor;
 }
 
-void x11CreateFullScreen(Display* display, X11SaverWindow* saver) {
+void x11CreateFullScreen(Display* display, const X11Monitor& area, X11SaverWindow* saver) {
     const int screen = DefaultScreen(display);
-    saver->width = DisplayWidth(display, screen);
-    saver->height = DisplayHeight(display, screen);
+    saver->width = area.width;
+    saver->height = area.height;
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.background_pixel = BlackPixel(display, screen);
     attributes.event_mask = KeyPressMask | ButtonPressMask | PointerMotionMask;
     saver->window = XCreateWindow(
-        display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(saver->width),
+        display, RootWindow(display, screen), area.x, area.y, static_cast<unsigned>(saver->width),
         static_cast<unsigned>(saver->height), 0, CopyFromParent, InputOutput, CopyFromParent,
         CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
     XStoreName(display, saver->window, "Quorvane");
@@ -170,16 +144,38 @@ void x11CreateWindowed(Display* display, const RunGeometry& geometry, X11SaverWi
 
 } // namespace
 
-bool x11OpenSaverWindow(Display* display, const ScrnsaveCommand& command, X11SaverWindow* saver,
-                        std::string* error) {
-    Window host = 0;
-    if (!x11HostWindow(display, command, &host, &saver->xscreensaverHost, error))
-        return false;
+bool x11FindHostWindow(Display* display, const ScrnsaveCommand& command, Window* window,
+                       bool* byXScreenSaver, std::string* error) {
+    unsigned long id = 0;
+    *byXScreenSaver = false;
+    if (command.run.hostWindowId != 0) {
+        id = command.run.hostWindowId;
+        *byXScreenSaver = true;
+    } else if (command.run.root) {
+        const char* named = std::getenv("XSCREENSAVER_WINDOW");
+        if (named != nullptr && *named != '\0') {
+            if (!scrnsaveParseWindowId(named, &id)) {
+                *error = "XSCREENSAVER_WINDOW holds no window id: " + posixQuoted(named);
+                return false;
+            }
+            *byXScreenSaver = true;
+        } else {
+            id = x11FindVirtualRoot(display);
+        }
+    } else if (command.mode == ScrnsaveMode::preview) {
+        id = command.windowId;
+    }
+    *window = id;
+    return true;
+}
+
+bool x11OpenSaverWindow(Display* display, const ScrnsaveCommand& command, Window host,
+                        const X11Monitor& area, X11SaverWindow* saver, std::string* error) {
     if (host == 0) {
         if (command.run.windowed)
             x11CreateWindowed(display, command.run.geometry, saver);
         else
-            x11CreateFullScreen(display, saver);
+            x11CreateFullScreen(display, area, saver);
         return true;
     }
     if (!x11WindowSize(display, host, &saver->width, &saver->height)) {
@@ -216,7 +212,7 @@ void x11ShowSaverWindow(Display* display, X11SaverWindow& saver) {
         return;
     XMapRaised(display, saver.window);
     XSync(display, False);
-    if (saver.windowed)
+    if (saver.windowed || !saver.takesInput)
         return;
     // An override-redirect window is viewable at once; the grabs may still meet another client's
     // grab for a moment, so they are tried a few times, and later on by the event loop.

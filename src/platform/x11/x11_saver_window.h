@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/scrnsave/command_line.h"
+#include "platform/x11/x11_monitors.h"
 
 #include <X11/Xlib.h>
 
@@ -21,18 +22,27 @@ struct X11SaverWindow {
     // The full-screen window's hold on the input; another client's grab can keep it from either.
     bool keyboardGrabbed = false;
     bool pointerGrabbed = false;
+    // Full screen, whether the run takes the input: in a run per monitor only the first one's
+    // does, as only one client can hold it, and input over every monitor reaches it.
+    bool takesInput = true;
 };
 
-// Finds the window the command names (--window-id, /p, or for --root XSCREENSAVER_WINDOW and
-// then a virtual root) and watches it for its destruction and its size; otherwise creates the
-// full-screen window or for --window an ordinary one, unmapped. False with error set when a
-// named window does not exist.
-bool x11OpenSaverWindow(Display* display, const ScrnsaveCommand& command, X11SaverWindow* saver,
-                        std::string* error);
+// The window the command names (--window-id, /p, or for --root XSCREENSAVER_WINDOW and then a
+// virtual root), or 0 for a run in a window of its own; byXScreenSaver tells whether XScreenSaver
+// handed it over (--window-id or XSCREENSAVER_WINDOW). False with error set when
+// XSCREENSAVER_WINDOW holds no window id.
+bool x11FindHostWindow(Display* display, const ScrnsaveCommand& command, Window* window,
+                       bool* byXScreenSaver, std::string* error);
+
+// Watches host, from x11FindHostWindow, for its destruction and its size; when it is 0, creates
+// the full-screen window over area of the default screen or for --window an ordinary one,
+// unmapped. False with error set when host does not exist.
+bool x11OpenSaverWindow(Display* display, const ScrnsaveCommand& command, Window host,
+                        const X11Monitor& area, X11SaverWindow* saver, std::string* error);
 
 // Maps and raises a window of the saver's own and, full screen, takes the keyboard and the
-// pointer, saying once on stderr when another client keeps them; a hosted window is left as it
-// is.
+// pointer where it takes the input, saying once on stderr when another client keeps them; a hosted
+// window is left as it is.
 void x11ShowSaverWindow(Display* display, X11SaverWindow& saver);
 
 // Full screen, tries once more to take whichever of the keyboard and the pointer it lacks. True

@@ -1,20 +1,38 @@
 // SPDX-License-Identifier: MIT
 // Implements the X11 back end over the saver's X windows (x11_saver_window.h) and the event
-// loop (x11_event_loop.h). The driver preload starts as soon as the display is open.
+// loop (x11_event_loop.h). The driver preload starts as soon as the display is open. Full screen
+// in a window of its own over several monitors, the run is a group of runs, one per monitor
+// (x11_monitor_group.h), unless --span keeps one window over the screen; one saver at a time
+// holds for the display and for each monitor. A full-screen run draws nothing while DPMS has the
+// monitor powered down (x11_dpms_gate.h).
 #include "platform/x11/x11_window_system.h"
 
 #include "platform/posix/quoted_text.h"
+#include "platform/registry/regfile_store.h"
+#include "platform/scrnsave/run_options.h"
+#include "platform/scrnsave/single_run_lock.h"
 #include "platform/scrnsave/wake_pipe.h"
-#include "platform/x11/x11_event_loop.h"
-#include "platform/x11/x11_saver_window.h"
+#include "platform/wgl/frame_gate.h"
 #include "platform/wgl/gl_preload.h"
-#include "platform/x11/x11_target_window.h"
 #include "platform/x11/x11_connection_loss.h"
 #include "platform/x11/x11_error_trap.h"
+#include "platform/x11/x11_dpms_gate.h"
+#include "platform/x11/x11_dpms_state.h"
+#include "platform/x11/x11_event_loop.h"
+#include "platform/x11/x11_monitor_group.h"
+#include "platform/x11/x11_saver_window.h"
+#include "platform/x11/x11_target_window.h"
 
 #include <cstdlib>
 
 namespace {
+
+// Only the first monitor's run writes the screenshot, and a group's own process draws nothing.
+void writeNoScreenshot() {
+    RunOptions options = runOptions();
+    options.screenshotPath.clear();
+    setRunOptions(options);
+}
 
 // Under a Wayland session without XWayland there is no DISPLAY to name.
 std::string x11NoDisplayMessage(const char* name) {
@@ -47,18 +65,39 @@ class X11WindowSystem final : public SaverWindowSystem {
     X11WindowSystem& operator=(const X11WindowSystem&) = delete;
 
     bool openWindow(const ScrnsaveCommand& command, std::string* error) override {
-        return x11OpenSaverWindow(display, command, &saver, error);
+        Window host = 0;
+        if (!x11FindHostWindow(display, command, &host, &saver.xscreensaverHost, error))
+            return false;
+        const int screen = DefaultScreen(display);
+        X11Monitor area{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+        if (host == 0 && !command.run.windowed && !openFullScreen(command, &area, error))
+            return false;
+        if (statusWithoutDrawing)
+            return true;
+        return x11OpenSaverWindow(display, command, host, area, &saver, error);
     }
 
-    std::optional<int> endedWithoutDrawing() const override { return std::nullopt; }
+    std::optional<int> endedWithoutDrawing() const override { return statusWithoutDrawing; }
     bool windowHandedOver() const override { return saver.hosted; }
     bool handedOverByXScreenSaver() const override { return saver.xscreensaverHost; }
     RunWindowHandle runWindow() const override {
-        return RunWindowHandle{RunWindowSystem::x11, saver.window, 0, 0};
+        RunWindowHandle handle{RunWindowSystem::x11, saver.window, 0, 0};
+        if (assignment.assigned) {
+            handle.left = monitor.x;
+            handle.top = monitor.y;
+            handle.width = monitor.width;
+            handle.height = monitor.height;
+        }
+        return handle;
     }
 
     std::unique_ptr<GlTargetWindow> makeTargetWindow() override {
         auto target = std::make_unique<X11TargetWindow>(displayName, saver.window, saver.hosted);
+        // XScreenSaver stops the programs it hosts itself while the monitor is off.
+        if (!saver.hosted && !saver.windowed && !glFramesUnpaced()) {
+            auto dpms = std::make_shared<X11DpmsState>(displayName);
+            target->frameGate = std::make_unique<X11DpmsGate>([dpms] { return dpms->off(); });
+        }
         // The drawing thread's own connection must find the window made on this one.
         if (!x11ConnectionLost())
             XSync(display, False);
@@ -68,7 +107,7 @@ class X11WindowSystem final : public SaverWindowSystem {
     void showWindow() override { x11ShowSaverWindow(display, saver); }
 
     void runEvents(GlTargetWindow* target) override {
-        x11RunEventLoop(display, saver, [target](int width, int height) {
+        endedByInput = x11RunEventLoop(display, saver, [target](int width, int height) {
             glTargetWindowResized(target, width, height);
         });
     }
@@ -76,6 +115,8 @@ class X11WindowSystem final : public SaverWindowSystem {
     void hideWindow() override {
         if (!x11ConnectionLost())
             x11HideSaverWindow(display, saver);
+        if (endedByInput)
+            scrnsaveTellGroupOfInput(assignment.group);
     }
 
     void closeWindow() override {
@@ -83,18 +124,66 @@ class X11WindowSystem final : public SaverWindowSystem {
             x11CloseSaverWindow(display, saver);
     }
 
+    // A run of a group leaves the server's end to the group's process to tell.
     std::string lostConnection() const override {
-        return x11ConnectionLost() ? "the connection to the X server " + displayName +
-                                         " was lost; the run has ended"
-                                   : std::string();
+        return x11ConnectionLost() && assignment.group == 0
+                   ? "the connection to the X server " + displayName +
+                         " was lost; the run has ended"
+                   : std::string();
     }
 
   private:
     Display* const display;
     const std::string displayName;
+    const X11MonitorAssignment assignment = x11MonitorAssignment();
     X11SaverWindow saver;
+    X11Monitor monitor;
+    std::unique_ptr<SingleRunLock> lock;
+    std::optional<int> statusWithoutDrawing;
+    bool endedByInput = false;
     // Declared after the display: the helper is waited for before the display closes.
     const GlPreload preload;
+
+    // A full-screen window of the run's own: one saver at a time on the display and on each
+    // monitor; over several monitors the run is spread over a group, unless --span keeps it one.
+    // Sets area to the monitor the run covers, or statusWithoutDrawing when the run ends here.
+    bool openFullScreen(const ScrnsaveCommand& command, X11Monitor* area, std::string* error) {
+        const std::string name = "x11-" + x11DisplayWithoutScreen(displayName);
+        if (assignment.assigned) {
+            bool first = false;
+            if (!x11AssignedMonitor(display, assignment, &monitor, &first, error))
+                return false;
+            lock = std::make_unique<SingleRunLock>(
+                name + "." + std::to_string(DefaultScreen(display)) + "@" + assignment.monitor);
+            if (lock->heldElsewhere()) {
+                statusWithoutDrawing = 0;
+                return true;
+            }
+            *area = monitor;
+            if (assignment.group != 0) {
+                regfileSetLockWait(scrnsaveGroupStoreLockWait);
+                saver.takesInput = first;
+                if (!first)
+                    writeNoScreenshot();
+            }
+            return true;
+        }
+        lock = std::make_unique<SingleRunLock>(name);
+        if (lock->heldElsewhere()) {
+            statusWithoutDrawing = 0;
+            return true;
+        }
+        const std::vector<RunGroupMember> members =
+            command.run.span ? std::vector<RunGroupMember>() : x11MonitorsToSpreadOver(display);
+        if (!members.empty()) {
+            writeNoScreenshot();
+            statusWithoutDrawing = scrnsaveRunGroup(members);
+            // Each run saw the server's end too; the group tells of it once.
+            if (!x11ConnectionLost())
+                XSync(display, False);
+        }
+        return true;
+    }
 };
 
 } // namespace

@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <pthread.h>
@@ -403,5 +404,82 @@ TEST(PortalScreenshot, GivesUpWhenASignalArrivesWhileItWaits) {
     signaller.join();
     sigaction(SIGUSR1, &previous, nullptr);
 }
+
+} // namespace
+
+namespace {
+
+// Whether the stand-in's --calls file has a line that says what.
+bool noted(const std::string& calls, const std::string& what) {
+    std::ifstream file(calls);
+    for (std::string line; std::getline(file, line);) {
+        if (line == what)
+            return true;
+    }
+    return false;
+}
+
+TEST(PortalScreenshot, AnAnswerAfterTheLimitHasItsFileRemovedAtTheRunsEnd) {
+    TempFolder folder("quorvane-portal-late");
+    const std::string shot = folder.path() + "/shot.png";
+    const std::string calls = folder.path() + "/calls";
+    PortalBus bus;
+    ASSERT_TRUE(bus.started()) << bus.failure();
+    ASSERT_TRUE(bus.startPortal(QUORVANE_PORTAL_STAND_IN,
+                                {"--write", shot, "--answer-after", "600", "--calls", calls}))
+        << bus.failure();
+    const EnvironmentVariable address("DBUS_SESSION_BUS_ADDRESS", bus.address());
+    EXPECT_TRUE(portalScreenshot(std::chrono::milliseconds(100)).empty());
+    // Hang detection only: the answer comes about half a second after the call.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!noted(calls, "answered") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(noted(calls, "answered"));
+    EXPECT_TRUE(present(shot)) << "the portal wrote no file";
+    portalTidyLateAnswer();
+    EXPECT_FALSE(present(shot)) << "the late answer's file is still there";
+}
+
+struct CancelCase {
+    const char* id;
+    bool folderThere;
+    bool lineSaid;
+};
+
+void PrintTo(const CancelCase& c, std::ostream* out) {
+    *out << c.id;
+}
+
+class PortalCancelledAtOnce : public ::testing::TestWithParam<CancelCase> {};
+
+TEST_P(PortalCancelledAtOnce, SaysOnceWhenThePicturesFolderIsMissing) {
+    const CancelCase& c = GetParam();
+    TempFolder folder("quorvane-portal-cancel");
+    const std::string pictures = folder.path() + "/Pictures";
+    if (c.folderThere) {
+        ASSERT_EQ(mkdir(pictures.c_str(), 0700), 0);
+    }
+    const EnvironmentVariable picturesVariable("XDG_PICTURES_DIR", pictures);
+    PortalBus bus;
+    ASSERT_TRUE(bus.started()) << bus.failure();
+    ASSERT_TRUE(bus.startPortal(QUORVANE_PORTAL_STAND_IN, {"--response", "1"})) << bus.failure();
+    const EnvironmentVariable address("DBUS_SESSION_BUS_ADDRESS", bus.address());
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(portalScreenshot(noWait).empty());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    if (c.lineSaid)
+        EXPECT_EQ(said, "quorvane: the desktop portal cancelled the screenshot at once; it may "
+                        "need the pictures folder " +
+                            pictures + ", which does not exist (the saver shows its own picture)\n");
+    else
+        EXPECT_EQ(said, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, PortalCancelledAtOnce,
+                         ::testing::Values(CancelCase{"FolderMissing", false, true},
+                                           CancelCase{"FolderThere", true, false}),
+                         [](const ::testing::TestParamInfo<CancelCase>& tested) {
+                             return std::string(tested.param.id);
+                         });
 
 } // namespace

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The programs: list of a ~/.xscreensaver text as the daemon reads it: a second addition changes
 // nothing, an entry already in the daemon's list (even disabled) is respected, a text whose list
-// the daemon would not read past our line is left alone, and the removal takes out only the
-// line the addition wrote. The additions' exact bytes are the file tests' round trips.
+// the daemon would not read past our line is left alone, and the removal takes out every entry
+// that runs the saver, as the addition wrote it or as xscreensaver-settings rewrote it, and no
+// other byte. The additions' exact bytes are the file tests' round trips.
 #include "host/xscreensaver/xscreensaver_programs.h"
 
 #include <gtest/gtest.h>
@@ -67,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct Removal {
     const char* name;
     std::string text;
-    std::string after; // what the removal leaves; the text itself when it removes nothing
-    bool listsUsAfter;
+    std::string after; // what the removal leaves
+    size_t removed;
 };
 
 void PrintTo(const Removal& removal, std::ostream* out) {
@@ -77,32 +78,61 @@ void PrintTo(const Removal& removal, std::ostream* out) {
 
 class Removals : public ::testing::TestWithParam<Removal> {};
 
-TEST_P(Removals, TakeOutOnlyTheAddedLine) {
+TEST_P(Removals, TakeOutEveryEntryThatRunsUsAndNothingElse) {
     std::string text = GetParam().text;
-    EXPECT_EQ(xscreensaverRemoveProgram(text), GetParam().after != GetParam().text);
+    EXPECT_EQ(xscreensaverRemoveProgram(text), GetParam().removed);
     EXPECT_EQ(text, GetParam().after);
-    EXPECT_EQ(xscreensaverListsProgram(text), GetParam().listsUsAfter);
+    EXPECT_FALSE(xscreensaverListsProgram(text));
 }
+
+// The list as xscreensaver-settings writes it: one entry to a line, each ending in "\n\".
+const std::string settingsHead = "programs:\t\t\t\t\t\t\t      \\\n"
+                                 "\t\t\t\tmaze -root\t\t\t\t    \\n\\\n";
+const std::string settingsTail = "  GL:\t\t\t\tgears -root\t\t\t\t    \\n\\\n"
+                                 "\t\t\t\tqix -root\t\t\t\t    \\n\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, Removals,
     ::testing::Values(
         // What an earlier release wrote into the first list, "*programs:" included.
         Removal{"EarlierReleasesLineInAQualifiedList", "*programs: \\\n  maze\\n\\\n" + ourLine,
-                "*programs: \\\n  maze\\n\n", false},
+                "*programs: \\\n  maze\\n\n", 1},
         Removal{"OursAtTheEndOfBothLists",
                 "programs: maze\\n\\\n" + ourLine + "programs: qix\\n\\\n" + ourLine,
-                "programs: maze\\n\nprograms: qix\\n\n", false},
-        Removal{"AnEntryOfTheUsersOwnStays",
+                "programs: maze\\n\nprograms: qix\\n\n", 2},
+        Removal{"AnEntryOfTheUsersOwnGoesToo",
                 "programs: \\\n  \"Mine\" quorvane --root --max-fps 30\\n\\\n" + ourLine,
-                "programs: \\\n  \"Mine\" quorvane --root --max-fps 30\\n\n", true},
-        Removal{"OurLineWithEntriesAfterItIsTheUsersNow",
+                "programs: \n", 2},
+        Removal{"OurLineWithEntriesAfterIt",
                 "programs: maze\\n\\\n" + ourLine.substr(0, ourLine.size() - 1) + "\\\n  qix\\n\n",
-                "programs: maze\\n\\\n" + ourLine.substr(0, ourLine.size() - 1) + "\\\n  qix\\n\n",
-                true},
+                "programs: maze\\n\\\n  qix\\n\n", 1},
+        // What xscreensaver-settings makes of our line once the user saves the saver's options.
+        Removal{"RewrittenBySettingsWithOptionsAndNoLabel",
+                settingsHead + "  GL:\t\t\t\tquorvane --root --preset Wave1\t\t    \\n\\\n" +
+                    settingsTail,
+                settingsHead + settingsTail, 1},
+        Removal{"DisabledWithAFolderInTheMiddle",
+                settingsHead + "- GL: \"Q\" /usr/libexec/xscreensaver/quorvane -root \\n\\\n" +
+                    settingsTail,
+                settingsHead + settingsTail, 1},
+        Removal{"LastWithoutASeparator", settingsHead + "  GL:\t\t\t\tquorvane --root --seed 3\n",
+                "programs:\t\t\t\t\t\t\t      \\\n\t\t\t\tmaze -root\t\t\t\t    \\n\n", 1},
+        Removal{"FirstOnTheListsOwnLine", "programs: quorvane -root \\n\\\n  maze\\n\n",
+                "programs: \\\n  maze\\n\n", 1},
+        Removal{"TwoOnOneLine", "programs: \\\n  maze\\n  quorvane\\n qix\\n\n",
+                "programs: \\\n  maze\\n   qix\\n\n", 1},
+        Removal{"ContinuedOverTwoLines",
+                "programs: \\\n  maze\\n\\\n  GL: quorvane \\\n   --root\\n\\\n  qix\\n\n",
+                "programs: \\\n  maze\\n\\\n  qix\\n\n", 1},
+        Removal{"OthersThatOnlyMentionUs",
+                "programs: \\\n  quorvane-old --root\\n\\\n  xquorvane\\n\\\n"
+                "  maze --hack quorvane\\n\\\n  \"quorvane\" qix\\n\n",
+                "programs: \\\n  quorvane-old --root\\n\\\n  xquorvane\\n\\\n"
+                "  maze --hack quorvane\\n\\\n  \"quorvane\" qix\\n\n",
+                0},
         Removal{"OurTextOutsideAList", "# programs: maze\\\n" + ourLine,
-                "# programs: maze\\\n" + ourLine, false},
-        Removal{"NoList", "timeout: 0:10:00\n", "timeout: 0:10:00\n", false}),
+                "# programs: maze\\\n" + ourLine, 0},
+        Removal{"NoList", "timeout: 0:10:00\n", "timeout: 0:10:00\n", 0}),
     [](const ::testing::TestParamInfo<Removal>& removal) {
         return std::string(removal.param.name);
     });

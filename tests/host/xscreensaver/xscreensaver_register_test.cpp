@@ -115,8 +115,6 @@ const FileShape fileShapes[] = {
      "programs: \\\n  quorvane-old --root \\n\\\n  \"quorvane\" xquorvane\\n\\\n" + ourLine},
     {"TwoListsTheDaemonUsesTheLast", "programs: maze\\n\ntimeout: 1\nprograms: qix\\n\n",
      "programs: maze\\n\ntimeout: 1\nprograms: qix\\n\\\n" + ourLine},
-    {"OursInTheFirstOfTwoListsIsNotRun", "programs: quorvane\\n\nprograms: qix\\n\n",
-     "programs: quorvane\\n\nprograms: qix\\n\\\n" + ourLine},
     {"QualifiedListAfterTheBareOne", "programs: maze\\n\n*programs: qix\\n\n",
      "programs: maze\\n\\\n" + ourLine + "*programs: qix\\n\n"},
     {"NameInCapitals", "Programs: maze\\n\n", "Programs: maze\\n\\\n" + ourLine},
@@ -155,6 +153,17 @@ INSTANTIATE_TEST_SUITE_P(Files, FileShapes, ::testing::ValuesIn(fileShapes),
                          [](const ::testing::TestParamInfo<FileShape>& shape) {
                              return std::string(shape.param.name);
                          });
+
+// An entry in a list that a later one overrides is not run, so registering adds ours to the
+// later one; unregistering takes out both, as it takes out every entry that runs the saver.
+TEST_F(RegisterFile, OursInTheFirstOfTwoListsIsNotRunAndGoesWithOurLine) {
+    std::ofstream(path) << "programs: quorvane\\n\nprograms: qix\\n\n";
+    ASSERT_EQ(xscreensaverRegisterHack(path, message), 0) << message;
+    EXPECT_EQ(read(path), "programs: quorvane\\n\nprograms: qix\\n\\\n" + ourLine);
+    EXPECT_EQ(xscreensaverUnregisterHack(path, message), 0) << message;
+    EXPECT_NE(message.find("removed 2 entries"), std::string::npos) << message;
+    EXPECT_EQ(read(path), "programs: \nprograms: qix\\n\n");
+}
 
 TEST_F(RegisterFile, EditsTheFileKeepingItsModeAndLeavesNoTemporary) {
     std::ofstream(path) << sampleHead + sampleLast + sampleTail;
@@ -219,6 +228,35 @@ TEST_F(RegisterFile, MissingFileIsWrittenFromTheSystemList) {
     std::string again;
     EXPECT_EQ(xscreensaverRegisterHack(path, again, defaults), 0) << again;
     EXPECT_EQ(read(path), written);
+}
+
+// The file registering wrote on a fresh account goes when the saver does, unless something else
+// changed it meanwhile (the user's other entry here, or xscreensaver-settings) or it is a link.
+TEST_F(RegisterFile, AFreshAccountsFileIsRemovedWhenNothingElseChangedIt) {
+    ASSERT_EQ(xscreensaverRegisterHack(path, message, defaults), 0) << message;
+    EXPECT_EQ(xscreensaverUnregisterHack(path, message, defaults), 0) << message;
+    EXPECT_NE(message.find("removed " + path), std::string::npos) << message;
+    EXPECT_EQ(entries(), 0);
+
+    ASSERT_EQ(xscreensaverRegisterHack(path, message, defaults), 0) << message;
+    const std::string changed = read(path) + "timeout:\t0:20:00\n";
+    std::ofstream(path, std::ios::trunc) << changed;
+    EXPECT_EQ(xscreensaverUnregisterHack(path, message, defaults), 0) << message;
+    EXPECT_EQ(entries(), 1);
+    std::string expected = changed;
+    expected.erase(expected.find(ourLine) - 2, ourLine.size() + 1);
+    EXPECT_EQ(read(path), expected);
+}
+
+TEST_F(RegisterFile, AFreshAccountsFileBehindALinkStays) {
+    const std::string real = folder + "/dotfiles-xscreensaver";
+    ASSERT_EQ(symlink(real.c_str(), path.c_str()), 0);
+    ASSERT_EQ(xscreensaverRegisterHack(real, message, defaults), 0) << message;
+    EXPECT_EQ(xscreensaverUnregisterHack(path, message, defaults), 0) << message;
+    struct stat info {};
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_FALSE(xscreensaverListsProgram(read(real)));
 }
 
 TEST_F(RegisterFile, MissingFileWithoutSystemDefaultsFailsAndWritesNothing) {
@@ -443,8 +481,8 @@ TEST_F(RegisterFile, UnregisterWithoutAFileIsNothingToDo) {
     EXPECT_EQ(entries(), 0);
 }
 
-// Unregistering a file whose entries running quorvane are not all ours: what is ours goes, what
-// the user wrote stays and is said.
+// Unregistering a file whose entries running quorvane are not all ours: the user's go with ours,
+// and the message says how many went.
 struct Leftover {
     const char* name;
     std::string text;
@@ -473,10 +511,10 @@ INSTANTIATE_TEST_SUITE_P(
     Files, UnregisterLeftovers,
     ::testing::Values(Leftover{"NoQuorvane", "programs: maze\\n\n", 0, "nothing to remove",
                                "programs: maze\\n\n"},
-                      Leftover{"OwnEntryOnly", ownEntry + "\n", 1, "xscreensaver-settings",
-                               ownEntry + "\n"},
-                      Leftover{"OursAndAnOwnEntry", ownEntry + "\\\n" + ourLine, 0, "still runs",
-                               ownEntry + "\n"}),
+                      Leftover{"OwnEntryOnly", ownEntry + "\n", 0, "removed quorvane",
+                               "programs: \n"},
+                      Leftover{"OursAndAnOwnEntry", ownEntry + "\\\n" + ourLine, 0,
+                               "removed 2 entries running quorvane", "programs: \n"}),
     [](const ::testing::TestParamInfo<Leftover>& file) { return std::string(file.param.name); });
 
 } // namespace

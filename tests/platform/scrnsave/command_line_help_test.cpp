@@ -97,10 +97,9 @@ TEST(CommandLineHelp, EverySpellingAndChoiceIsTaken) {
             if (values.empty())
                 values.push_back(sampleValue(row));
             for (const std::string& value : values) {
-                const ScrnsaveParse parse =
-                    row.valueKind == OptionValueKind::none
-                        ? parseArguments({spelling.c_str()})
-                        : parseArguments({spelling.c_str(), value.c_str()});
+                const ScrnsaveParse parse = row.valueKind == OptionValueKind::none
+                                                ? parseArguments({spelling.c_str()})
+                                                : parseArguments({spelling.c_str(), value.c_str()});
                 EXPECT_TRUE(parse.ok) << value << ": " << parse.error;
             }
         }

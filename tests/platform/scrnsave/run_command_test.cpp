@@ -36,8 +36,20 @@ const ModeCase kModeCases[] = {
     {"fps_log_alone", {"--fps-log"}, true, M::windowed},
     {"delay_alone", {"--delay", "20000"}, true, M::windowed},
     {"max_fps_alone", {"--max-fps", "30"}, true, M::windowed},
+    {"unpaced_alone", {"--unpaced"}, true, M::windowed},
+    {"daemonize_full_screen", {"/s", "-f"}, true, M::fullScreen},
+    {"daemonize_long", {"--daemonize", "/s"}, true, M::fullScreen},
+    {"daemonize_window", {"--window", "-f"}, true, M::windowed},
+    {"daemonize_preview", {"/p", "12", "-f"}, false, M::configure},
+    {"daemonize_window_id", {"--window-id", "9", "-f"}, false, M::configure},
+    {"daemonize_root", {"--root", "--daemonize"}, false, M::configure},
+    {"daemonize_with_value", {"-f=1", "/s"}, false, M::configure},
     {"frames_alone", {"--frames", "10"}, true, M::windowed},
     {"screenshot_alone", {"--screenshot", "x.png"}, true, M::windowed},
+    {"y4m_alone", {"--y4m", "-"}, true, M::windowed},
+    {"desktop_alone", {"--desktop", "x.jpg"}, true, M::windowed},
+    {"y4m_empty", {"/s", "--y4m="}, false, M::configure},
+    {"desktop_empty", {"/s", "--desktop="}, false, M::configure},
     {"seed_alone", {"--seed", "3"}, true, M::windowed},
     {"preset_alone", {"--preset", "Wave2"}, true, M::windowed},
     {"setting_alone", {"--no-trails"}, true, M::windowed},
@@ -82,6 +94,27 @@ TEST(RunModeHosted, OptionsWithAHostedWindowStartNoWindowOfTheirOwn) {
         ASSERT_TRUE(parse.ok) << parse.error;
         EXPECT_FALSE(parse.command.run.windowed) << arguments.front();
     }
+}
+
+TEST(RunPacingOptions, UnpacedAndDaemonizeAreReadIntoTheRun) {
+    const ScrnsaveParse plain = parseArguments({"/s"});
+    ASSERT_TRUE(plain.ok) << plain.error;
+    EXPECT_FALSE(plain.command.run.pacing.unpaced);
+    EXPECT_FALSE(plain.command.run.daemonize);
+    const ScrnsaveParse both = parseArguments({"/s", "--unpaced", "-f"});
+    ASSERT_TRUE(both.ok) << both.error;
+    EXPECT_TRUE(both.command.run.pacing.unpaced);
+    EXPECT_TRUE(both.command.run.pacingGiven) << "XScreenSaver's pause would hold it back";
+    EXPECT_TRUE(both.command.run.daemonize);
+}
+
+TEST(RunFiles, TheVideoAndTheDesktopPictureKeepTheirPaths) {
+    const ScrnsaveParse parse =
+        parseArguments({"/s", "--y4m=-", "--desktop", "photo.jpg", "--screenshot", "x.png"});
+    ASSERT_TRUE(parse.ok) << parse.error;
+    EXPECT_EQ(parse.command.run.y4mPath, "-");
+    EXPECT_EQ(parse.command.run.desktopPath, "photo.jpg");
+    EXPECT_EQ(parse.command.run.screenshotPath, "x.png");
 }
 
 struct SettingCase {
