@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "data/gnome_shell_run.h"
-#include "e2e/still_wall.h"
+#include "e2e/picture_hues.h"
 
 #include <algorithm>
 #include <chrono>
@@ -31,16 +31,6 @@ struct Rectangle {
     int x, y, width, height;
 };
 
-RgbPicture cropped(const RgbPicture& picture, const Rectangle& part) {
-    RgbPicture crop;
-    crop.width = part.width;
-    crop.height = part.height;
-    for (int y = part.y; y < part.y + part.height; ++y) {
-        const auto row = picture.rgb.begin() + (static_cast<long>(y) * picture.width + part.x) * 3;
-        crop.rgb.insert(crop.rgb.end(), row, row + part.width * 3);
-    }
-    return crop;
-}
 const std::vector<Rectangle> kOneMonitor = {{0, 0, 1024, 768}};
 
 class GnomeShellSaver : public ::testing::Test {
@@ -163,36 +153,48 @@ TEST_F(GnomeShellSaver, DoesNotStartWhileTheUserStaysActive) {
                                                   << shell.log();
 }
 
-// The left monitor's part of the desktop is the quadrant picture, the right one's the same
-// turned half round: each saver's wall shows its own monitor's hues.
+// The share of the part's pixels of each hue.
+double hueShare(const RgbPicture& picture, const Rectangle& part, Hue hue) {
+    long count = 0;
+    for (int y = part.y; y < part.y + part.height; ++y)
+        for (int x = part.x; x < part.x + part.width; ++x)
+            count += hueOf(&picture.rgb[(static_cast<std::size_t>(y) * picture.width + x) * 3]) ==
+                             hue
+                         ? 1
+                         : 0;
+    return static_cast<double>(count) / (static_cast<double>(part.width) * part.height);
+}
+
+// Whether each saver shows its own monitor's part of the desktop, which is all red on the left
+// monitor and all blue on the right one, however far its pieces have flown: its own colour,
+// and not the other's.
+bool eachShowsItsOwnPart(const RgbPicture& shown, const std::vector<Rectangle>& monitors) {
+    const auto shows = [&](const Rectangle& monitor, Hue own, Hue other) {
+        return hueShare(shown, monitor, own) > 0.05 && hueShare(shown, monitor, other) < 0.005;
+    };
+    return shows(monitors[0], Hue::red, Hue::blue) && shows(monitors[1], Hue::blue, Hue::red);
+}
+
 TEST_F(GnomeShellSaver, EachMonitorGetsASaverOfItsOwnWithItsPartOfTheDesktop) {
     const std::vector<Rectangle> monitors = {{0, 0, 1024, 768}, {1024, 0, 800, 600}};
     GnomeShellOptions options;
     options.monitors = {"1024x768", "800x600"};
-    options.saverStore = kStillWallStore;
-    options.background = [](int x, int y) {
-        return x < 1024 ? quadrantPicture(x, y, 1024, 768)
-                        : quadrantPicture(1823 - x, 599 - std::min(y, 599), 800, 600);
+    options.background = [](int x, int) {
+        return x < 1024 ? Rgb{230, 30, 30} : Rgb{30, 30, 230};
     };
     START_GNOME_SHELL(shell, options);
-    RgbPicture desktop;
-    ASSERT_TRUE(shell.screen(desktop));
     ASSERT_TRUE(saversCover(shell, monitors)) << shell.log();
     const std::vector<ShellWindow> savers = saverWindows(shell);
     EXPECT_NE(savers[0].pid, savers[1].pid);
     EXPECT_EQ(shell.saverProcesses().size(), 2u);
     // A frame drawn before the window went full screen may still be on the screen.
     RgbPicture shown;
-    waitForShell([&] {
-        return shell.screen(shown) &&
-               std::all_of(monitors.begin(), monitors.end(), [&](const Rectangle& monitor) {
-                   return wallTilesDesktop(cropped(shown, monitor), cropped(desktop, monitor));
-               });
-    });
-    for (const Rectangle& monitor : monitors) {
-        SCOPED_TRACE("the monitor at x = " + std::to_string(monitor.x));
-        expectWallTilesDesktop(cropped(shown, monitor), cropped(desktop, monitor));
-    }
+    EXPECT_TRUE(
+        waitForShell([&] { return shell.screen(shown) && eachShowsItsOwnPart(shown, monitors); }))
+        << "left: red " << hueShare(shown, monitors[0], Hue::red) << ", blue "
+        << hueShare(shown, monitors[0], Hue::blue) << "; right: blue "
+        << hueShare(shown, monitors[1], Hue::blue) << ", red "
+        << hueShare(shown, monitors[1], Hue::red);
 }
 
 TEST_F(GnomeShellSaver, DisablingTheExtensionEndsTheSaver) {

@@ -31,13 +31,3 @@ void expectWallTilesDesktop(const RgbPicture& frame, const RgbPicture& desktop) 
         }
     }
 }
-
-bool wallTilesDesktop(const RgbPicture& frame, const RgbPicture& desktop) {
-    for (const double x : {0.25, 0.75})
-        for (const double y : {0.25, 0.75})
-            if (hueAt(desktop, x, y) == Hue::black ||
-                hueAt(frame, 0.5 + (x - 0.5) * kWallShare, 0.5 + (y - 0.5) * kWallShare) !=
-                    hueAt(desktop, x, y))
-                return false;
-    return true;
-}

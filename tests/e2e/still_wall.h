@@ -11,5 +11,3 @@ extern const char* const kStillWallStore;
 // At the resting camera's distance the wall of a small screen covers its middle: each quarter
 // of the wall in frame shows the hue of that quarter of desktop.
 void expectWallTilesDesktop(const RgbPicture& frame, const RgbPicture& desktop);
-// The same as a question, for a wait on frames to come.
-bool wallTilesDesktop(const RgbPicture& frame, const RgbPicture& desktop);

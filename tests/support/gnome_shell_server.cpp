@@ -186,8 +186,6 @@ void GnomeShellServer::prepareHome(const GnomeShellOptions& options) {
                     "'\npicture-uri-dark='file://" + picture + "'\npicture-options='spanned'\n";
     }
     writeFile(home + "/.config/glib-2.0/settings/keyfile", settings);
-    if (!options.saverStore.empty())
-        writeFile(home + "/.config/quorvane/settings.reg", options.saverStore);
     fs::create_directories(home + "/bin");
     if (options.saverOnPath)
         fs::create_symlink(QUORVANE_SAVER_BINARY, home + "/bin/quorvane", error);

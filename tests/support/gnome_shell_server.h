@@ -33,8 +33,6 @@ struct GnomeShellOptions {
     bool testBus = true;
     // Whether the build's `quorvane` is on the shell's PATH (else no `quorvane` is).
     bool saverOnPath = true;
-    // The saver's settings store (settings.reg), when not empty.
-    std::string saverStore;
     // The desktop's background, spanned over the monitors: the colour at each pixel of the box
     // they make side by side; the shell's own background when not set.
     std::function<Rgb(int x, int y)> background;
