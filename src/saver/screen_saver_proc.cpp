@@ -10,9 +10,10 @@
 //     drawFrame and yield while renderRunning is raised, testing it before every frame; then
 //     release the device context, make no context current and delete the context.
 //   WM_DESTROY (window's thread): write the Settings back, lower renderRunning, wait for the
-//     RenderThread (the rest of a frame or of the start-up, at most RenderEndWait), destroy every
-//     piece. A thread that the GL driver holds longer (a compositor that stopped answering keeps
-//     its swap) is let go with the pieces it draws, and the process ends without it.
+//     RenderThread (the rest of the start-up, or of a frame for at most RenderEndWait), destroy
+//     every piece. A drawing thread that the GL driver holds longer (a compositor that stopped
+//     answering keeps its swap) is let go with the pieces it draws, and the process ends
+//     without it.
 // Both messages, like every other, then go on to DefScreenSaverProc.
 #include "capture/capture.h"
 #include "explode/piece_list.h"
@@ -42,10 +43,12 @@ void startRun(HWND window) {
 
 void endRun() {
     saveSettings();
+    // The start-up stops itself where it is; a frame the driver holds may never end.
+    const DWORD wait = renderState.load() == RenderState::drawing ? RenderEndWait : INFINITE;
     renderRunning.store(false);
     renderState.store(RenderState::stopping);
     if (renderThread != nullptr) {
-        const DWORD waited = WaitForSingleObject(renderThread, RenderEndWait);
+        const DWORD waited = WaitForSingleObject(renderThread, wait);
         CloseHandle(renderThread);
         renderThread = nullptr;
         if (waited == WAIT_TIMEOUT)

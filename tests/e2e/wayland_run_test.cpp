@@ -17,6 +17,7 @@
 #include "support/sway_desktop.h"
 #include "support/sway_server.h"
 #include "support/temp_config_home.h"
+#include "support/temp_folder.h"
 #include "support/wayland_virtual_pointer.h"
 
 #include <chrono>
@@ -25,6 +26,7 @@
 #include <functional>
 #include <linux/input-event-codes.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -51,10 +53,13 @@ class WaylandRun : public ::testing::Test {
     }
 
     std::unique_ptr<SaverProcess> start(const std::vector<std::string>& arguments,
-                                        const std::vector<std::string>& launcher = {}) {
+                                        const std::vector<std::string>& launcher = {},
+                                        std::optional<std::string> runtime = std::string()) {
         auto environment = sway.clientEnvironment();
         environment["XDG_CONFIG_HOME"] = config.path();
         environment["QUORVANE_PLATFORM"] = std::nullopt;
+        if (!runtime || !runtime->empty())
+            environment["XDG_RUNTIME_DIR"] = runtime;
         return std::make_unique<SaverProcess>(arguments, environment, launcher);
     }
 
@@ -205,6 +210,43 @@ TEST_F(WaylandRun, ASecondSaverEndsAtOnceAndDrawsNothing) {
     first->signal(SIGTERM);
     expectCleanEnd(*first);
 }
+
+// The second saver reaches the compositor by its socket's path, with a runtime folder that is
+// not set, not there or not writable: it still finds the first one's lock.
+struct RuntimeCase {
+    const char* name;
+    std::optional<std::string> folder; // under the test's own folder; nullopt: unset
+    mode_t mode;
+};
+
+class WaylandSecondSaver : public WaylandRun, public ::testing::WithParamInterface<RuntimeCase> {};
+
+TEST_P(WaylandSecondSaver, EndsAtOnceWhateverItsRuntimeFolder) {
+    const TempFolder own{"quorvane-runtime"};
+    std::optional<std::string> runtime;
+    if (GetParam().folder) {
+        runtime = own.path() + "/" + *GetParam().folder;
+        if (GetParam().mode != 0) {
+            ASSERT_EQ(mkdir(runtime->c_str(), 0700), 0);
+            ASSERT_EQ(chmod(runtime->c_str(), GetParam().mode), 0);
+        }
+    }
+    auto first = start({"/s"});
+    ASSERT_TRUE(saverShown()) << first->errorOutput();
+    auto second = start({"/s"}, {}, runtime);
+    expectCleanEnd(*second);
+    EXPECT_TRUE(first->running());
+    first->signal(SIGTERM);
+    expectCleanEnd(*first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, WaylandSecondSaver,
+                         ::testing::Values(RuntimeCase{"Unset", std::nullopt, 0},
+                                           RuntimeCase{"Missing", "missing", 0},
+                                           RuntimeCase{"ReadOnly", "runtime", 0500}),
+                         [](const ::testing::TestParamInfo<RuntimeCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 // Each wtype is a keyboard of its own that comes and goes: the window reads the next one's keys
 // through its keymap.

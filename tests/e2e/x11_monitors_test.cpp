@@ -14,6 +14,7 @@
 #include "support/process_children.h"
 #include "support/root_picture.h"
 #include "support/temp_config_home.h"
+#include "support/temp_folder.h"
 #include "support/xorg_dummy_server.h"
 #include "support/xvfb_server.h"
 
@@ -117,17 +118,23 @@ class X11Monitors : public ::testing::Test {
             XCloseDisplay(display);
     }
 
-    std::unique_ptr<SaverProcess> start(const std::vector<std::string>& arguments) {
-        return std::make_unique<SaverProcess>(
-            arguments,
-            std::map<std::string, std::optional<std::string>>{
-                {"DISPLAY", server.display()},
-                {"XDG_CONFIG_HOME", config.path()},
-                {"XSCREENSAVER_WINDOW", std::nullopt},
-                {"QUORVANE_PLATFORM", std::nullopt},
-                // Xorg offers DRI2 without a GPU behind it: Mesa's EGL would try it first and
-                // warn that it cannot authenticate before it falls back to software.
-                {"LIBGL_ALWAYS_SOFTWARE", "1"}});
+    // With a runtime folder for the lock, and perhaps the one monitor to cover.
+    std::unique_ptr<SaverProcess> start(const std::vector<std::string>& arguments,
+                                        const std::string& runtime = std::string(),
+                                        const std::string& monitor = std::string()) {
+        std::map<std::string, std::optional<std::string>> environment{
+            {"DISPLAY", server.display()},
+            {"XDG_CONFIG_HOME", config.path()},
+            {"XSCREENSAVER_WINDOW", std::nullopt},
+            {"QUORVANE_PLATFORM", std::nullopt},
+            // Xorg offers DRI2 without a GPU behind it: Mesa's EGL would try it first and
+            // warn that it cannot authenticate before it falls back to software.
+            {"LIBGL_ALWAYS_SOFTWARE", "1"}};
+        if (!runtime.empty())
+            environment["XDG_RUNTIME_DIR"] = runtime;
+        if (!monitor.empty())
+            environment["QUORVANE_X11_MONITOR"] = monitor;
+        return std::make_unique<SaverProcess>(arguments, environment);
     }
 
     bool desktopBack() {
@@ -224,6 +231,22 @@ TEST_F(X11Monitors, TheScreenshotIsTheFirstMonitors) {
     EXPECT_EQ(frame.width, kLeftWidth);
     EXPECT_EQ(frame.height, kLeftHeight);
     EXPECT_FALSE(frame.uniform()) << "nothing drawn";
+}
+
+TEST_F(X11Monitors, ASecondSaverEndsAtOnceWhileTheGroupRuns) {
+    TempFolder runtime("quorvane-x11-runtime");
+    auto first = start({"/s"}, runtime.path());
+    ASSERT_EQ(waitForFullScreenSavers(display, 0, 2, kHangLimit).size(), 2U)
+        << first->errorOutput();
+    for (const char* monitor : {"", "1"}) {
+        SCOPED_TRACE(std::string("QUORVANE_X11_MONITOR=") + monitor);
+        auto another = start({"/s"}, runtime.path(), monitor);
+        expectCleanEnd(*another);
+        EXPECT_TRUE(childrenOf(another->pid()).empty()) << "the second saver started runs";
+    }
+    EXPECT_TRUE(first->running());
+    first->signal(SIGTERM);
+    expectCleanEnd(*first);
 }
 
 TEST_F(X11Monitors, SpanKeepsOneWindowOverTheWholeScreen) {

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The X server going away under a running saver, as a logout or a crash of the server does, at
 // moments from its first frames on: full screen, --root and a preview each end with exit 1 and
-// one line on stderr, never by a signal, and write their settings back. (Mesa's GLX start-up
-// itself does not survive a server that dies under it, in the first tens of milliseconds of a
-// run, before the first frame: that is left out.)
-// Xlib may print its own notice of a request it dropped beside that line; nothing else may be
+// one line on stderr, never by a signal, and write their settings back (the start itself:
+// x_server_loss_at_start_test.cpp). Xlib may print its own notice of a request it dropped beside that line; nothing else may be
 // said.
 #include <gtest/gtest.h>
 
 #include "e2e/saver_process.h"
+#include "e2e/server_loss_end.h"
 #include "platform/x11/x11_error_trap.h"
 #include "support/temp_config_home.h"
 #include "support/xvfb_server.h"
@@ -17,11 +16,14 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -32,7 +34,6 @@ constexpr int kRuns = 20;
 // The first frame comes about a quarter of a second after the start.
 constexpr std::chrono::milliseconds kFirstMoment{400};
 constexpr std::chrono::milliseconds kMomentStep{40};
-constexpr std::chrono::seconds kHangLimit{20};
 
 enum class RunKind { fullScreen, root, preview };
 
@@ -43,6 +44,7 @@ struct LossCase {
 };
 
 class XServerLoss : public ::testing::TestWithParam<LossCase> {};
+
 
 // A mapped window of the test's own for a preview to fill, on a connection that a lost server
 // leaves quiet; 0 when it cannot be made.
@@ -76,22 +78,8 @@ TEST_P(XServerLoss, EndsTheRunWithExitOneAndOneLine) {
         ASSERT_TRUE(saver.started());
         std::this_thread::sleep_for(kFirstMoment + run * kMomentStep);
         server.stop(lossCase.signalNumber);
-        ASSERT_TRUE(saver.waitForExit(kHangLimit)) << "the run outlived its X server";
-        EXPECT_EQ(saver.termSignal(), 0) << saver.errorOutput();
-        EXPECT_EQ(saver.exitCode(), 1) << saver.errorOutput();
-        const std::string error = saver.errorOutput();
-        int ours = 0;
-        std::istringstream lines(error);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("quorvane: ", 0) == 0)
-                ++ours;
-            else
-                EXPECT_EQ(line.rfind("Xlib: ", 0), 0u) << error;
-        }
-        EXPECT_EQ(ours, 1) << error;
-        if (error.find("was lost") != std::string::npos) {
-            EXPECT_TRUE(config.readStore().has_value()) << "the settings were not written back";
-        }
+        const DisplayNumberHeld held(server.display());
+        expectOrdinaryEnd(saver, config);
         if (display != nullptr)
             XCloseDisplay(display);
     }

@@ -312,6 +312,12 @@ void makeLayerSurface(wl_client* client, wl_resource* shell, std::uint32_t id, w
     surfaceOf(surface).layer = layer;
     state->layers.push_back(layer);
     wl_resource_set_implementation(resource, &layerImplementation, layer, destroyLayer);
+    pid_t pid = 0;
+    wl_client_get_credentials(client, &pid, nullptr, nullptr);
+    {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->seen[index].client = pid;
+    }
     state->count(index, &Layers::made);
 }
 

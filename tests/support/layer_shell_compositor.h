@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <thread>
 #include <vector>
 
@@ -44,6 +45,7 @@ class LayerShellCompositor {
         int destroyed = 0;
         int frames = 0;   // buffers of the output's size committed to their surfaces
         int pictures = 0; // of those, buffers whose pixels are not all of one colour
+        pid_t client = 0; // the process that made the last of them
     };
 
     // The outputs in the order they are announced, named STAND-IN-1, STAND-IN-2, ..., each

@@ -14,15 +14,19 @@
 #include "host/desktop/file_uri.h"
 #include "host/desktop/pictures_folder.h"
 #include "host/desktop/portal_screenshot_file.h"
+#include "platform/scrnsave/wake_pipe.h"
 
 #include <systemd/sd-bus.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -144,9 +148,37 @@ int onReply(sd_bus_message* reply, void* data, sd_bus_error*) {
     return 0;
 }
 
+// Waits for the connection's next event; false when the deadline passes first, the run is told
+// to end (its wake pipe is readable, and stays so for the event loop) or a signal breaks the
+// wait, as it does where no thread of the wake pipe's own takes the signals.
+bool waitForBus(sd_bus* bus, Clock::time_point deadline) {
+    const int events = sd_bus_get_events(bus);
+    if (events < 0)
+        return false;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0)
+        return false;
+    int timeout = static_cast<int>(std::min<std::int64_t>(left.count(), INT32_MAX));
+    std::uint64_t busDeadline = 0; // microseconds of CLOCK_MONOTONIC
+    if (sd_bus_get_timeout(bus, &busDeadline) >= 0 && busDeadline != UINT64_MAX) {
+        std::timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const std::int64_t nowMicroseconds = now.tv_sec * 1000000LL + now.tv_nsec / 1000;
+        const std::int64_t busLeft =
+            (static_cast<std::int64_t>(busDeadline) - nowMicroseconds + 999) / 1000;
+        timeout = static_cast<int>(std::clamp<std::int64_t>(busLeft, 0, timeout));
+    }
+    pollfd waited[2] = {{sd_bus_get_fd(bus), static_cast<short>(events), 0},
+                        {scrnsaveWakePipe.readFd, POLLIN, 0}};
+    const nfds_t count = scrnsaveWakePipe.readFd >= 0 ? 2 : 1;
+    if (poll(waited, count, timeout) < 0)
+        return false;
+    return count == 1 || (waited[1].revents & POLLIN) == 0;
+}
+
 // Runs the connection until done() holds; false when the deadline passes first, the connection
-// fails, or a signal breaks the wait: a run told to end then goes on at once to its own picture
-// and its end.
+// fails, or the run's end breaks the wait: a run told to end then goes on at once to its own
+// picture and its end.
 template <typename Done> bool processUntil(sd_bus* bus, Clock::time_point deadline, Done done) {
     while (!done()) {
         const int processed = sd_bus_process(bus, nullptr);
@@ -154,9 +186,7 @@ template <typename Done> bool processUntil(sd_bus* bus, Clock::time_point deadli
             return false;
         if (processed > 0)
             continue;
-        const auto left =
-            std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
-        if (left.count() <= 0 || sd_bus_wait(bus, static_cast<std::uint64_t>(left.count())) < 0)
+        if (!waitForBus(bus, deadline))
             return false;
     }
     return true;

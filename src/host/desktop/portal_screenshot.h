@@ -20,8 +20,8 @@ constexpr std::chrono::seconds portalScreenshotLimit{20};
 // The picture of the whole screen, or an empty one when there is no session bus or no portal on
 // it (both known at once, without a wait), when the portal refuses, is cancelled or has not
 // answered within limit, when its answer names no file that may be read (file_uri.h,
-// portal_screenshot_file.h), or when the picture has a single colour, as a failed copy can. A
-// signal that arrives while it waits ends the wait.
+// portal_screenshot_file.h), or when the picture has a single colour, as a failed copy can. The
+// run's end (a signal, which writes to the run's wake pipe) ends the wait.
 RgbPicture portalScreenshot(std::chrono::milliseconds limit);
 
 // At the run's end: an answer that came after the limit has its file removed under the rules of

@@ -7,6 +7,7 @@
 #include "host/xscreensaver/xscreensaver_programs.h"
 #include "platform/posix/posix_write.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -84,10 +85,18 @@ bool ownedByCaller(const std::string& what, const struct stat& info, std::string
     return false;
 }
 
-// Whether the file may be replaced: the caller's own, and not made read-only by its owner.
+// Whether the file may be replaced: the caller's own, not made read-only by its owner, and its
+// only name: a new file renamed over one name of a hard-linked file would leave the old text
+// under the others.
 bool mayRewrite(const std::string& path, const struct stat& info, std::string& message) {
     if (!ownedByCaller(path, info, message)) {
         message += nothingChanged;
+        return false;
+    }
+    if (info.st_nlink > 1) {
+        message = path + " has " + std::to_string(info.st_nlink) +
+                  " names (hard links), which a new file in its place would split" +
+                  nothingChanged;
         return false;
     }
     if ((info.st_mode & S_IWUSR) == 0) {
@@ -224,6 +233,14 @@ int xscreensaverRegisterHack(const std::string& path, std::string& message,
         return 1;
     }
     std::string text = file.text;
+    const size_t nul = text.find('\0');
+    if (nul != std::string::npos) {
+        const auto line = std::count(text.begin(), text.begin() + nul, '\n') + 1;
+        message = path + " holds a NUL byte on line " + std::to_string(line) +
+                  ", where XScreenSaver stops reading it; remove it, then run this again" +
+                  nothingChanged;
+        return 1;
+    }
     switch (xscreensaverAddProgram(text)) {
     case ProgramsEdit::AlreadyListed:
         message = path + " already lists quorvane; nothing changed";

@@ -32,8 +32,9 @@ std::unique_ptr<SaverWindowSystem> scrnsaveOpenWindowSystem(const ScrnsaveComman
     if (wayland != nullptr && *wayland != '\0') {
         std::string waylandError;
         bool answered = false;
+        bool settled = false;
         std::unique_ptr<SaverWindowSystem> found =
-            waylandOpenWindowSystem(command, &waylandError, &answered);
+            waylandOpenWindowSystem(command, &waylandError, &answered, &settled);
         if (found != nullptr)
             return found;
         // A compositor that cannot hold a window or a full screen of the run's own, without
@@ -42,7 +43,7 @@ std::unique_ptr<SaverWindowSystem> scrnsaveOpenWindowSystem(const ScrnsaveComman
             command.run.hostWindowId == 0 && !command.run.root &&
             (command.mode == ScrnsaveMode::windowed || command.mode == ScrnsaveMode::fullScreen);
         const char* x11 = std::getenv("DISPLAY");
-        if (answered && ownWindow && (x11 == nullptr || *x11 == '\0')) {
+        if (settled || (answered && ownWindow && (x11 == nullptr || *x11 == '\0'))) {
             *error = waylandError;
             return nullptr;
         }

@@ -358,7 +358,8 @@ const ScrnsaveOption scrnsaveOptions[] = {
     {"register-xscreensaver", nullptr, "add quorvane to the programs: list of ~/.xscreensaver",
      applyRegister},
     {"unregister-xscreensaver", nullptr,
-     "remove the line --register-xscreensaver added to ~/.xscreensaver", applyUnregister},
+     "remove every entry that runs quorvane from the programs: list of ~/.xscreensaver",
+     applyUnregister},
     {"help", nullptr, "print this help and exit", applyHelp},
     {"version", nullptr, "print the version and exit", applyVersion},
 };

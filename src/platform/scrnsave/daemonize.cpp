@@ -51,6 +51,10 @@ int cannotDaemonize() {
 } // namespace
 
 std::optional<int> scrnsaveDaemonize() {
+    // A run of a group, started with the same command line, is waited for by the group's
+    // process, which is itself the one that went on by itself.
+    if (scrnsaveRunGroupParent() != 0)
+        return std::nullopt;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return cannotDaemonize();

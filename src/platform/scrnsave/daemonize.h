@@ -9,7 +9,7 @@
 
 // First thing in a run, while the process has no other thread: forks. In the waiting process,
 // returns the status to exit with; in the run's, nothing. When no process can be made, says so
-// and returns 1.
+// and returns 1. A run of a group (run_group.h) does not fork: the group's process did.
 std::optional<int> scrnsaveDaemonize();
 
 // From any thread once the run shows (its first frame is up): the waiting process exits 0; a

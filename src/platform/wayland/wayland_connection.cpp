@@ -135,12 +135,11 @@ void answerPing(void*, xdg_wm_base* shell, std::uint32_t serial) {
 
 const xdg_wm_base_listener windowShellListener = {answerPing};
 
-// Reads every output's place with one round trip, where the compositor offers xdg-output; false
-// when the connection fails.
-bool placeOutputs(wl_display* display, WaylandConnection* connection) {
+// Reads every output's place with one round trip, where the compositor offers xdg-output.
+WaylandAnswer placeOutputs(wl_display* display, WaylandConnection* connection) {
     const WaylandGlobal* global = waylandFindGlobal(*connection, zxdg_output_manager_v1_interface);
     if (global == nullptr || connection->outputs.empty())
-        return true;
+        return WaylandAnswer::answered;
     auto* manager = bindGlobal<zxdg_output_manager_v1>(connection->registry, global->name,
                                                        &zxdg_output_manager_v1_interface,
                                                        global->version, kOutputManagerVersion);
@@ -152,7 +151,8 @@ bool placeOutputs(wl_display* display, WaylandConnection* connection) {
         zxdg_output_v1_add_listener(described, &placeListener, &places[index]);
         asked.push_back(described);
     }
-    const bool answered = wl_display_roundtrip(display) >= 0;
+    const WaylandAnswer answer = waylandRoundTrip(display, waylandAnswerLimit);
+    const bool answered = answer == WaylandAnswer::answered;
     for (zxdg_output_v1* described : asked)
         zxdg_output_v1_destroy(described);
     zxdg_output_manager_v1_destroy(manager);
@@ -160,25 +160,32 @@ bool placeOutputs(wl_display* display, WaylandConnection* connection) {
         if (places[index].width > 0 && places[index].height > 0)
             connection->outputs[index].place = places[index];
     }
-    return answered;
+    return answer;
 }
 
 } // namespace
 
-bool waylandBindConnection(wl_display* display, WaylandConnection* connection) {
+bool waylandBindConnection(wl_display* display, WaylandConnection* connection,
+                           WaylandAnswer* why) {
+    WaylandAnswer unused = WaylandAnswer::answered;
+    WaylandAnswer& answer = why != nullptr ? *why : unused;
     connection->display = display;
     connection->registry = wl_display_get_registry(display);
     wl_registry_add_listener(connection->registry, &registryListener, connection);
-    if (wl_display_roundtrip(display) < 0)
+    answer = waylandRoundTrip(display, waylandFirstAnswerLimit);
+    if (answer != WaylandAnswer::answered)
         return false;
     if (connection->windowShell != nullptr)
         xdg_wm_base_add_listener(connection->windowShell, &windowShellListener, connection);
     if (connection->seat != nullptr)
         waylandListenToSeat(connection->seat, &connection->input);
     // The outputs' names come in answer to their binds, after the first round trip's end.
-    if (!connection->outputs.empty() && wl_display_roundtrip(display) < 0)
+    if (!connection->outputs.empty())
+        answer = waylandRoundTrip(display, waylandAnswerLimit);
+    if (answer != WaylandAnswer::answered)
         return false;
-    return placeOutputs(display, connection);
+    answer = placeOutputs(display, connection);
+    return answer == WaylandAnswer::answered;
 }
 
 const WaylandGlobal* waylandFindGlobal(const WaylandConnection& connection,

@@ -5,6 +5,7 @@
 // (wayland_saver_surface.h) and the desktop's copy (host/desktop/) name an output by its index.
 #pragma once
 
+#include "platform/wayland/wayland_round_trip.h"
 #include "platform/wayland/wayland_seat_input.h"
 
 #include <wayland-client.h>
@@ -55,8 +56,11 @@ struct WaylandConnection {
 };
 
 // Binds the globals of display that a run uses, every output with its name, transform and place,
-// and follows the seat's input. False when the connection fails.
-bool waylandBindConnection(wl_display* display, WaylandConnection* connection);
+// and follows the seat's input. False when the compositor does not answer in time (a second for
+// its first answer), the connection fails or the run is told to end; why, when given, says
+// which.
+bool waylandBindConnection(wl_display* display, WaylandConnection* connection,
+                           WaylandAnswer* why = nullptr);
 
 // The first global the compositor announced of interface, or nullptr: bound by whoever needs it,
 // on the connection's registry.

@@ -4,6 +4,8 @@
 // and handed to the drawing as new sizes.
 #include "platform/wayland/wayland_saver_surface.h"
 
+#include "platform/wayland/wayland_round_trip.h"
+
 #include "platform/posix/quoted_text.h"
 
 #include <xdg-shell-client-protocol.h>
@@ -107,7 +109,7 @@ void makeToplevel(const RunGeometry& geometry, WaylandSaverSurface* saver) {
 
 bool waylandSaverSurfaceEnded(const WaylandSaverSurface& saver) {
     const WaylandConnection& connection = *saver.connection;
-    return connection.input.ended || saver.closed ||
+    return connection.input.ended || saver.closed || saver.signalled ||
            (saver.covered && connection.outputs[*saver.covered].removed);
 }
 
@@ -142,7 +144,9 @@ bool waylandOpenSaverSurface(const ScrnsaveCommand& command, WaylandSaverSurface
     for (int trip = 0;
          trip < kConfigureRoundTrips && !saver->configured && !waylandSaverSurfaceEnded(*saver);
          ++trip) {
-        if (wl_display_roundtrip(connection.display) < 0)
+        const WaylandAnswer answer = waylandRoundTrip(connection.display, waylandAnswerLimit);
+        saver->signalled = answer == WaylandAnswer::ended;
+        if (answer != WaylandAnswer::answered)
             break;
     }
     if (waylandSaverSurfaceEnded(*saver))

@@ -33,11 +33,12 @@ struct WaylandSaverSurface {
     // A size asked for by the compositor and not yet given to the drawing: called on configure.
     std::function<void(int width, int height)> resized;
 
-    bool closed = false; // by the compositor
+    bool closed = false;   // by the compositor
+    bool signalled = false; // the run was told to end while it waited for the first configure
 };
 
-// Whether the run on saver has ended: by the seat's input, the surface closed, or its output
-// taken away.
+// Whether the run on saver has ended: by the seat's input, the surface closed, its output taken
+// away, or a signal before its first configure.
 bool waylandSaverSurfaceEnded(const WaylandSaverSurface& saver);
 
 // The run's output: the one named, or the first when name is empty. False with error set when

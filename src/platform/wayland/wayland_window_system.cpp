@@ -17,7 +17,11 @@
 #include "platform/wayland/wayland_saver_surface.h"
 #include "platform/wayland/wayland_target_window.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <sys/un.h>
 #include <poll.h>
 
 namespace {
@@ -85,6 +89,19 @@ std::vector<RunGroupMember> outputsToSpreadOver(const WaylandConnection& connect
     return members.size() > 1 ? members : std::vector<RunGroupMember>();
 }
 
+// The compositor's socket as a path, the same for every run on it whatever its environment:
+// a name relative to the runtime folder, which is set when the run has connected, is taken in
+// it.
+std::string waylandSocketPath(const std::string& name) {
+    std::string path = name;
+    if (name.front() != '/') {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        path = std::string(runtime != nullptr ? runtime : "") + "/" + name;
+    }
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+}
+
 class WaylandWindowSystem final : public SaverWindowSystem {
   public:
     WaylandWindowSystem(wl_display* opened, std::string name)
@@ -101,10 +118,11 @@ class WaylandWindowSystem final : public SaverWindowSystem {
     WaylandWindowSystem(const WaylandWindowSystem&) = delete;
     WaylandWindowSystem& operator=(const WaylandWindowSystem&) = delete;
 
-    // False when the connection fails or the compositor has no output.
-    bool bindGlobals() {
-        return waylandBindConnection(display, &connection) && connection.compositor != nullptr &&
-               !connection.outputs.empty();
+    // False when the connection fails or the compositor has no output, or when it has not
+    // answered (why says so).
+    bool bindGlobals(WaylandAnswer* why) {
+        return waylandBindConnection(display, &connection, why) &&
+               connection.compositor != nullptr && !connection.outputs.empty();
     }
 
     // What the compositor lacks for command, or empty.
@@ -120,7 +138,12 @@ class WaylandWindowSystem final : public SaverWindowSystem {
                    : std::string();
     }
 
+    // The run was told to end before the compositor's first answer.
+    void endBeforeStart() { statusWithoutDrawing = 0; }
+
     bool openWindow(const ScrnsaveCommand& command, std::string* error) override {
+        if (statusWithoutDrawing)
+            return true;
         const std::string refused = waylandRefusedOption(command);
         if (!refused.empty()) {
             *error = refused + " is X11 (XScreenSaver) only; under Wayland, run the saver full " +
@@ -129,8 +152,13 @@ class WaylandWindowSystem final : public SaverWindowSystem {
         }
         const bool fullScreen = command.mode == ScrnsaveMode::fullScreen;
         if (fullScreen) {
+            const std::string socket = waylandSocketPath(displayName);
             lock = std::make_unique<SingleRunLock>(
-                assignment.output.empty() ? displayName : displayName + "@" + assignment.output);
+                assignment.output.empty() ? socket : socket + "@" + assignment.output);
+            if (!lock->failure().empty()) {
+                *error = lock->failure() + " (" + posixQuoted(displayName) + ")";
+                return false;
+            }
             if (lock->heldElsewhere()) {
                 statusWithoutDrawing = 0;
                 return true;
@@ -223,7 +251,10 @@ class WaylandWindowSystem final : public SaverWindowSystem {
 } // namespace
 
 std::unique_ptr<SaverWindowSystem> waylandOpenWindowSystem(const ScrnsaveCommand& command,
-                                                           std::string* error, bool* answered) {
+                                                           std::string* error, bool* answered,
+                                                           bool* settled) {
+    bool unused = false;
+    bool& final = settled != nullptr ? *settled : unused;
     const char* named = std::getenv("WAYLAND_DISPLAY");
     const std::string name = named != nullptr && *named != '\0' ? named : "wayland-0";
     // A socket named relative to a runtime folder that is not set: the client library would
@@ -234,15 +265,41 @@ std::unique_ptr<SaverWindowSystem> waylandOpenWindowSystem(const ScrnsaveCommand
                  ": XDG_RUNTIME_DIR is not set";
         return nullptr;
     }
+    // The client library would say so on stderr itself, the whole path in its line.
+    const std::string socket = name.front() == '/' ? name : std::string(runtime) + "/" + name;
+    if (socket.size() >= sizeof(sockaddr_un::sun_path)) {
+        final = true;
+        *error = "the Wayland socket's path is " + std::to_string(socket.size()) +
+                 " bytes long, longer than a socket's path can be (" +
+                 std::to_string(sizeof(sockaddr_un::sun_path) - 1) + "); check WAYLAND_DISPLAY";
+        return nullptr;
+    }
     wl_display* display = wl_display_connect(nullptr);
     if (display == nullptr) {
+        const int failure = errno;
+        final = failure == EACCES;
         *error = "cannot connect to the Wayland compositor " + posixQuoted(name) +
-                 "; is WAYLAND_DISPLAY set and the compositor running?";
+                 (failure == EACCES
+                      ? ": " + std::string(std::strerror(failure)) +
+                            " (a compositor of another user?)"
+                      : "; is WAYLAND_DISPLAY set and the compositor running?");
         return nullptr;
     }
     auto windowSystem = std::make_unique<WaylandWindowSystem>(display, name);
-    if (!windowSystem->bindGlobals()) {
-        *error = "the Wayland compositor " + posixQuoted(name) + " offers no output to show on";
+    WaylandAnswer answer = WaylandAnswer::answered;
+    if (!windowSystem->bindGlobals(&answer)) {
+        if (answer == WaylandAnswer::ended) {
+            windowSystem->endBeforeStart();
+            return windowSystem;
+        }
+        final = answer == WaylandAnswer::silent;
+        *error = answer == WaylandAnswer::silent
+                     ? "the Wayland compositor " + posixQuoted(name) +
+                           " accepted the connection but did not answer within a second; is it "
+                           "stopped?"
+                 : answer == WaylandAnswer::failed
+                     ? "the Wayland compositor " + posixQuoted(name) + " closed the connection"
+                     : "the Wayland compositor " + posixQuoted(name) + " offers no output to show on";
         return nullptr;
     }
     const std::string lacking = windowSystem->lacking(command);

@@ -12,7 +12,11 @@
 
 // Connects to $WAYLAND_DISPLAY and checks that the compositor offers what command needs: xdg-shell
 // for a window of its own (--window), layer-shell for the other runs. nullptr with error set when
-// it cannot, and answered, when given, set when the compositor answered but lacks it.
+// it cannot; answered, when given, set when the compositor answered but lacks it; settled, when
+// given, set when no other window system should be tried: the compositor is there but does not
+// answer, or may not be reached. A run told to end while it waits for the compositor's first
+// answer gets a window system that ends without drawing.
 std::unique_ptr<SaverWindowSystem> waylandOpenWindowSystem(const ScrnsaveCommand& command,
                                                            std::string* error,
-                                                           bool* answered = nullptr);
+                                                           bool* answered = nullptr,
+                                                           bool* settled = nullptr);

@@ -16,6 +16,7 @@ struct Preload {
     std::condition_variable finished;
     bool running = false; // a preload was started and not yet ended
     bool done = false;    // the helper has stored its result
+    bool leftBehind = false; // the helper stopped inside the driver for good
     std::string display;
     PlatformDeviceContext* deviceContext = nullptr;
     std::thread helper;
@@ -55,7 +56,14 @@ GlPreload::GlPreload(std::string display, std::function<PlatformDeviceContext*()
 
 GlPreload::~GlPreload() {
     Preload& state = preload();
-    if (state.helper.joinable())
+    bool leftBehind = false;
+    {
+        const std::lock_guard<std::mutex> lock(state.mutex);
+        leftBehind = state.leftBehind;
+    }
+    if (leftBehind)
+        state.helper.detach();
+    else if (state.helper.joinable())
         state.helper.join();
     PlatformDeviceContext* unused = nullptr;
     {
@@ -64,8 +72,18 @@ GlPreload::~GlPreload() {
         state.deviceContext = nullptr;
         state.running = false;
         state.done = false;
+        state.leftBehind = false;
     }
     delete unused;
+}
+
+void glPreloadLeftBehind() {
+    Preload& state = preload();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    state.deviceContext = nullptr;
+    state.done = true;
+    state.leftBehind = true;
+    state.finished.notify_all();
 }
 
 PlatformDeviceContext* glTakePreloadedDeviceContext(const std::string& display) {
@@ -76,5 +94,10 @@ PlatformDeviceContext* glTakePreloadedDeviceContext(const std::string& display) 
     state.finished.wait(lock, [&state] { return state.done; });
     PlatformDeviceContext* deviceContext = state.deviceContext;
     state.deviceContext = nullptr;
+    lock.unlock();
+    // The helper has nothing left to do: it is joined here, so that a run whose end lets its
+    // drawing thread go leaves no finished thread unjoined.
+    if (state.helper.joinable())
+        state.helper.join();
     return deviceContext;
 }

@@ -16,6 +16,7 @@ class GlPreload {
     GlPreload(std::string display, std::function<PlatformDeviceContext*()> open);
     // Waits for the helper, which cannot be broken off inside the driver's start and must not
     // be inside it when the process ends, and frees the device context if no GetDC took it.
+    // A helper left behind (glPreloadLeftBehind) is not waited for.
     ~GlPreload();
 
     GlPreload(const GlPreload&) = delete;
@@ -25,3 +26,8 @@ class GlPreload {
 // The preloaded device context when a preload runs for the display named display, once the
 // helper is done; nullptr otherwise, and the caller opens its own.
 PlatformDeviceContext* glTakePreloadedDeviceContext(const std::string& display);
+
+// Called on the helper's own thread, from inside the driver's start, when the window system has
+// gone under it and the thread will stop there for good: the first GetDC gets no device context
+// and the end of the run does not wait for the helper.
+void glPreloadLeftBehind();

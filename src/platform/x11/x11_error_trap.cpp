@@ -26,7 +26,11 @@ int x11RecordError(Display* display, XErrorEvent* event) {
 
 Display* x11OpenDisplay(const char* name) {
     XSetErrorHandler(x11RecordError);
-    Display* display = XOpenDisplay(name);
+    Display* display = nullptr;
+    {
+        const X11UnreturnableCall opening(nullptr);
+        display = XOpenDisplay(name);
+    }
     if (display != nullptr)
         x11WatchConnectionLoss(display);
     return display;

@@ -24,6 +24,7 @@ BYTE x11MaskShift(unsigned long mask) {
 } // namespace
 
 X11GlDrawable::X11GlDrawable(Display* display) : connection(display) {
+    x11DrawOn(display);
     XVisualInfo screenVisuals{};
     screenVisuals.screen = DefaultScreen(display);
     visuals = XGetVisualInfo(display, VisualScreenMask, &screenVisuals, &visualCount);
@@ -35,6 +36,7 @@ X11GlDrawable::X11GlDrawable(Display* display) : connection(display) {
 // output buffer that Xlib can no longer empty.
 X11GlDrawable::~X11GlDrawable() {
     destroy();
+    x11StopDrawingOn(connection);
     if (visuals != nullptr)
         XFree(visuals);
     if (!serverGone())

@@ -10,6 +10,7 @@
 #include "platform/x11/x11_saver_window.h"
 
 #include "platform/posix/quoted_text.h"
+#include "platform/x11/x11_connection_loss.h"
 #include "platform/x11/x11_error_trap.h"
 #include "platform/x11/x11_geometry.h"
 
@@ -216,12 +217,13 @@ void x11ShowSaverWindow(Display* display, X11SaverWindow& saver) {
         return;
     // An override-redirect window is viewable at once; the grabs may still meet another client's
     // grab for a moment, so they are tried a few times, and later on by the event loop.
-    for (int attempt = 0; attempt < kGrabAttempts; ++attempt) {
+    // A grab refused by a server that has gone is its end, which the run tells of itself.
+    for (int attempt = 0; attempt < kGrabAttempts && !x11ConnectionLost(); ++attempt) {
         if (x11TakeSaverGrabs(display, saver))
             break;
         std::this_thread::sleep_for(kGrabRetryDelay);
     }
-    if (!saver.keyboardGrabbed || !saver.pointerGrabbed) {
+    if ((!saver.keyboardGrabbed || !saver.pointerGrabbed) && !x11ConnectionLost()) {
         std::fputs("quorvane: another program holds the keyboard or the pointer; input ends this "
                    "run only once it lets go\n",
                    stderr);

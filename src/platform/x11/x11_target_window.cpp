@@ -3,6 +3,7 @@
 // made for the window's display, or opens one, and attaches it to the window.
 #include "platform/x11/x11_target_window.h"
 
+#include "platform/x11/x11_connection_loss.h"
 #include "platform/x11/x11_context_backends.h"
 #include "platform/wgl/gl_context_kind.h"
 #include "platform/wgl/gl_preload.h"
@@ -22,8 +23,11 @@ PlatformDeviceContext* x11OpenDeviceContext(const std::string& displayName,
     if (display == nullptr)
         return nullptr;
     const bool egl = glContextKind() == GlContextKind::egl;
-    std::unique_ptr<GlContextBackend> backend =
-        egl ? eglX11OpenContextBackend(display) : glxOpenContextBackend(display);
+    std::unique_ptr<GlContextBackend> backend;
+    {
+        const X11UnreturnableCall driverStart(display);
+        backend = egl ? eglX11OpenContextBackend(display) : glxOpenContextBackend(display);
+    }
     if (backend == nullptr) {
         why = "EGL cannot be started on the X display " + displayName;
         return nullptr;
@@ -32,8 +36,10 @@ PlatformDeviceContext* x11OpenDeviceContext(const std::string& displayName,
 }
 
 PlatformDeviceContext* X11TargetWindow::openDeviceContext(std::string* failure) {
+    x11TreatFaultsAsLoss();
     PlatformDeviceContext* opened = glTakePreloadedDeviceContext(displayName);
-    if (opened == nullptr)
+    // A preload that met the server's end leaves nothing to open.
+    if (opened == nullptr && !x11ConnectionLost())
         opened = x11OpenDeviceContext(displayName, failure);
     if (opened == nullptr)
         return nullptr;

@@ -23,7 +23,12 @@
 #include "platform/x11/x11_saver_window.h"
 #include "platform/x11/x11_target_window.h"
 
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 
 namespace {
 
@@ -32,6 +37,27 @@ void writeNoScreenshot() {
     RunOptions options = runOptions();
     options.screenshotPath.clear();
     setRunOptions(options);
+}
+
+// Which server of those that have had the display's name the connection reaches: its socket
+// file, which each server makes anew ("#DEVICE.INODE.CHANGED", as an inode's number comes back),
+// so that a saver still ending on a server that has gone holds no lock of the next one's. A connection to the abstract socket of the same
+// path (as libxcb tries first) counts the file beside it. Empty when the connection is not over
+// a local socket.
+std::string x11ServerInstance(int fd) {
+    sockaddr_un address{};
+    socklen_t length = sizeof address;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        address.sun_family != AF_UNIX || length <= offsetof(sockaddr_un, sun_path) + 1)
+        return std::string();
+    const char* path = address.sun_path[0] == '\0' ? address.sun_path + 1 : address.sun_path;
+    const size_t pathLength =
+        length - offsetof(sockaddr_un, sun_path) - (address.sun_path[0] == '\0' ? 1 : 0);
+    struct stat socket {};
+    if (stat(std::string(path, strnlen(path, pathLength)).c_str(), &socket) != 0)
+        return std::string();
+    return "#" + std::to_string(socket.st_dev) + "." + std::to_string(socket.st_ino) + "." +
+           std::to_string(socket.st_ctim.tv_sec) + "." + std::to_string(socket.st_ctim.tv_nsec);
 }
 
 // Under a Wayland session without XWayland there is no DISPLAY to name.
@@ -46,10 +72,14 @@ std::string x11NoDisplayMessage(const char* name) {
 
 class X11WindowSystem final : public SaverWindowSystem {
   public:
-    // A lost connection on any thread ends the run as input would.
+    // A lost connection on any thread ends the run as input would; the preload's helper, met by
+    // it inside the driver's start, is left there.
     explicit X11WindowSystem(Display* opened)
         : display(opened), displayName(DisplayString(opened)),
-          preload(displayName, [name = displayName] { return x11OpenDeviceContext(name); }) {
+          preload(displayName, [name = displayName] {
+              const X11LeftBehindOnLoss leftBehind(glPreloadLeftBehind);
+              return x11OpenDeviceContext(name);
+          }) {
         x11OnConnectionLost(scrnsaveEndRun);
     }
 
@@ -144,11 +174,20 @@ class X11WindowSystem final : public SaverWindowSystem {
     // Declared after the display: the helper is waited for before the display closes.
     const GlPreload preload;
 
+    // Another saver holds the lock: this run ends quietly, unless the server has gone, which a
+    // round trip finds (and the run then says), as the lock's name may not tell servers apart.
+    void endHeldElsewhere() {
+        if (!x11ConnectionLost())
+            XSync(display, False);
+        statusWithoutDrawing = 0;
+    }
+
     // A full-screen window of the run's own: one saver at a time on the display and on each
     // monitor; over several monitors the run is spread over a group, unless --span keeps it one.
     // Sets area to the monitor the run covers, or statusWithoutDrawing when the run ends here.
     bool openFullScreen(const ScrnsaveCommand& command, X11Monitor* area, std::string* error) {
-        const std::string name = "x11-" + x11DisplayWithoutScreen(displayName);
+        const std::string name = "x11-" + x11DisplayWithoutScreen(displayName) +
+                                 x11ServerInstance(ConnectionNumber(display));
         if (assignment.assigned) {
             bool first = false;
             if (!x11AssignedMonitor(display, assignment, &monitor, &first, error))
@@ -156,7 +195,7 @@ class X11WindowSystem final : public SaverWindowSystem {
             lock = std::make_unique<SingleRunLock>(
                 name + "." + std::to_string(DefaultScreen(display)) + "@" + assignment.monitor);
             if (lock->heldElsewhere()) {
-                statusWithoutDrawing = 0;
+                endHeldElsewhere();
                 return true;
             }
             *area = monitor;
@@ -170,7 +209,7 @@ class X11WindowSystem final : public SaverWindowSystem {
         }
         lock = std::make_unique<SingleRunLock>(name);
         if (lock->heldElsewhere()) {
-            statusWithoutDrawing = 0;
+            endHeldElsewhere();
             return true;
         }
         const std::vector<RunGroupMember> members =

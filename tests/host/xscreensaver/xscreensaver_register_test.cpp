@@ -301,8 +301,37 @@ INSTANTIATE_TEST_SUITE_P(
     Files, UnlistableFiles,
     ::testing::Values(Unlisted{"QualifiedListOnly", "*programs: \\\n  maze\\n\n", "*programs:"},
                       Unlisted{"CrlfLineEnds", "timeout: 1\r\nprograms: \\\r\n  maze\\n\r\n",
-                               "CRLF"}),
+                               "CRLF"},
+                      Unlisted{"NulBeforeTheList",
+                               std::string("timeout: 1\nlock: ") + '\0' +
+                                   "\nprograms: \\\n  maze\\n\n",
+                               "NUL byte on line 2"},
+                      Unlisted{"NulInTheList",
+                               std::string("programs: \\\n  maze") + '\0' + "\\n\n",
+                               "NUL byte on line 2"}),
     [](const ::testing::TestParamInfo<Unlisted>& file) { return std::string(file.param.name); });
+
+// A file of several names is one file: replacing one name would leave the old text under the
+// others, so both commands refuse it and leave every name as it was.
+TEST_F(RegisterFile, AHardLinkedFileIsRefusedNotSplit) {
+    const std::string registered = sampleHead + sampleLastContinued + ourLine + sampleTail;
+    const std::string other = folder + "/preferences-backup";
+    for (const std::string& text : {sampleHead + sampleLast + sampleTail, registered}) {
+        std::ofstream(path) << text;
+        ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+        const bool listed = text == registered;
+        EXPECT_EQ(listed ? xscreensaverUnregisterHack(path, message)
+                         : xscreensaverRegisterHack(path, message, defaults),
+                  1);
+        EXPECT_NE(message.find("2 names (hard links)"), std::string::npos) << message;
+        EXPECT_EQ(read(path), text);
+        struct stat info {};
+        ASSERT_EQ(stat(other.c_str(), &info), 0);
+        EXPECT_EQ(info.st_nlink, 2u);
+        EXPECT_EQ(read(other), text);
+        unlink(other.c_str());
+    }
+}
 
 // The size that is read is the size that may be written: a file that registration would grow
 // past it is refused, so that the next run does not find it too large to read.
