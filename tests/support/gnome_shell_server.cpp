@@ -145,7 +145,20 @@ GnomeShellServer::GnomeShellServer(const GnomeShellOptions& options) : runtime("
     startShell(options);
     if (sessionPid < 0)
         return;
-    waitUntilReady(options);
+    if (!waitUntilReady(options))
+        return;
+    // Under load a nudge can still come late, and a run start while the shell does: it ends on
+    // the next nudge, and its pictures do not count.
+    const auto deadline = Clock::now() + startLimit;
+    while (!saverProcesses().empty()) {
+        if (Clock::now() > deadline) {
+            failureText = "a saver of the shell's start did not end";
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    picturesMade();
+    pictureCount = 0;
 }
 
 GnomeShellServer::~GnomeShellServer() {

@@ -100,7 +100,8 @@ class GnomeShellServer {
     bool lockScreen();
     bool screenShieldActive();
 
-    // How many desktop pictures the extension has made so far: one per monitor and start.
+    // How many desktop pictures the extension has made since the shell was ready: one per
+    // monitor and start.
     int picturesMade();
 
     // The `quorvane` processes the shell runs now.
