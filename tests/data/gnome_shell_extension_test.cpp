@@ -37,9 +37,9 @@ TEST(GnomeShellExtension, ASaverThatCannotStartIsLoggedOnceAndNotRetriedWhileIdl
             ++count;
         return count;
     };
-    ASSERT_TRUE(waitForShell([&] { return logged() == 1; })) << shell.log();
+    ASSERT_TRUE(waitForShell([&] { return shell.picturesMade() == 1 && logged() == 1; }))
+        << shell.log();
     EXPECT_NE(shell.log().find("cannot start quorvane"), std::string::npos) << shell.log();
-    EXPECT_EQ(shell.picturesMade(), 1);
     // Two more idle delays: no second try while the user stays idle.
     std::this_thread::sleep_for(seconds(2 * options.idleDelaySeconds));
     EXPECT_EQ(shell.picturesMade(), 1) << "tried again while the user stayed idle";
