@@ -17,9 +17,11 @@
 #include "support/wayland_virtual_pointer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -184,6 +186,90 @@ INSTANTIATE_TEST_SUITE_P(Inputs, WaylandOutputsInput,
                          ::testing::Values(Input::keyOnTheFocusedOutput, Input::motionOnTheSecond,
                                            Input::buttonOnTheSecond));
 
+// A run of the group that is stopped (SIGSTOP), kept stopped or killed keeps no one waiting: the
+// group ends within a second of SIGTERM; a run that a signal ended, or that the group had to
+// kill, gives the status of a run ended by a signal and one line naming its output. (A killed
+// run that a loaded machine takes longer than the group's second to tear down is one the group
+// kills too: either line names the output. A run kept stopped may take the group's second
+// request in a moment between two stops, hide its window and end well.)
+enum class RunFault { stoppedOnce, keptStopped, killed };
+
+struct StoppedRunCase {
+    const char* name;
+    RunFault fault;
+    int status;
+    const char* line; // after "quorvane: the run on output NAME"; nullptr for none
+};
+
+void PrintTo(const StoppedRunCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+constexpr const char* kKilledLine = " did not end within a second of being asked and was killed\n";
+
+class WaylandOutputsStoppedRun : public WaylandOutputs,
+                                 public ::testing::WithParamInterface<StoppedRunCase> {};
+
+TEST_P(WaylandOutputsStoppedRun, EndsTheGroupWithinASecond) {
+    // Within a second, with room for a loaded machine.
+    constexpr milliseconds kGroupEndLimit{2000};
+    const StoppedRunCase& c = GetParam();
+    auto saver = start({"/s"});
+    ASSERT_TRUE(bothCovered()) << saver->errorOutput();
+    const std::vector<pid_t> runs = childrenOf(saver->pid());
+    ASSERT_EQ(runs.size(), 2U);
+    const auto onSecond = std::find_if(runs.begin(), runs.end(), [this](pid_t run) {
+        return environmentOf(run).find("QUORVANE_WAYLAND_OUTPUT=" + second) != std::string::npos;
+    });
+    ASSERT_NE(onSecond, runs.end());
+    const pid_t run = *onSecond;
+    kill(run, c.fault == RunFault::killed ? SIGKILL : SIGSTOP);
+    // Stopped again as soon as it is continued, until the group ends.
+    std::atomic<bool> groupEnded{false};
+    std::thread stopper([&] {
+        while (c.fault == RunFault::keptStopped && !groupEnded) {
+            kill(run, SIGSTOP);
+            std::this_thread::sleep_for(milliseconds(2));
+        }
+    });
+    const auto asked = std::chrono::steady_clock::now();
+    saver->signal(SIGTERM);
+    const bool ended = saver->waitForExit(kHangLimit);
+    groupEnded = true;
+    stopper.join();
+    ASSERT_TRUE(ended) << "the group did not end";
+    const auto took =
+        std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - asked);
+    EXPECT_LT(took, kGroupEndLimit) << "the group ended " << took.count() << " ms after SIGTERM";
+    const std::string error = saver->errorOutput();
+    if (!(c.fault == RunFault::keptStopped && error.empty())) {
+        EXPECT_EQ(saver->exitCode(), c.status) << error;
+    }
+    const std::string named = "quorvane: the run on output " + second;
+    const std::string killed = named + kKilledLine;
+    if (c.fault == RunFault::keptStopped && error.empty()) {
+        EXPECT_EQ(saver->exitCode(), 0) << "a run that hid its window before it was stopped again";
+    } else if (c.line == nullptr) {
+        EXPECT_EQ(error, "");
+    } else if (c.fault == RunFault::killed) {
+        EXPECT_TRUE(error == named + c.line || error == killed) << error;
+    } else {
+        EXPECT_EQ(error, named + c.line);
+    }
+    EXPECT_TRUE(desktopBackOn(kFirst, firstDesktop)) << "the first output's run stayed";
+    EXPECT_TRUE(desktopBackOn(second, secondDesktop)) << "the second output's run stayed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, WaylandOutputsStoppedRun,
+    ::testing::Values(
+        StoppedRunCase{"StoppedThenSigterm", RunFault::stoppedOnce, 0, nullptr},
+        StoppedRunCase{"KeptStoppedThenSigterm", RunFault::keptStopped, 137,
+                       kKilledLine},
+        StoppedRunCase{"KilledThenSigterm", RunFault::killed, 137,
+                       " was ended by signal 9 (SIGKILL)\n"}),
+    [](const ::testing::TestParamInfo<StoppedRunCase>& c) { return std::string(c.param.name); });
+
 // As when its surface is closed or its output goes away, which headless sway 1.7 cannot do: it
 // keeps a disabled output and the surfaces on it.
 TEST_F(WaylandOutputs, ARunThatEndsWithoutInputEndsAlone) {
@@ -237,6 +323,19 @@ TEST_F(WaylandOutputs, AHandSetOutputsRunWritesItsOwnScreenshot) {
     EXPECT_EQ(frame.width, kSecondWidth);
     EXPECT_EQ(frame.height, kSecondHeight);
     EXPECT_FALSE(frame.uniform()) << "nothing drawn";
+}
+
+// The group's process and each output's run lock the display and their output with a file in the
+// runtime folder: none is left once they have ended.
+TEST_F(WaylandOutputs, NoLockFileIsLeftInTheRuntimeFolder) {
+    auto saver = start({"/s", "--frames", "5"});
+    expectCleanEnd(*saver);
+    for (const auto& entry : std::filesystem::directory_iterator(sway.runtimeFolder())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(name.rfind("quorvane-", 0) == 0 && name.size() > 5 &&
+                     name.compare(name.size() - 5, 5, ".lock") == 0)
+            << name;
+    }
 }
 
 TEST_F(WaylandOutputs, EveryRunWritesTheSettingsBackInTurn) {

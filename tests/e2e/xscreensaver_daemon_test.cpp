@@ -122,6 +122,17 @@ bool programRunning(const std::string& path) {
     return found;
 }
 
+// An installed quorvane where the daemon looks for the programs its entries name, which it
+// runs in place of a copy first on the PATH it was given; empty when there is none.
+std::string installedCopy() {
+    for (const char* folder : {"/usr/local/bin", "/usr/bin", "/bin", "/usr/libexec/xscreensaver"}) {
+        const std::string path = std::string(folder) + "/quorvane";
+        if (access(path.c_str(), X_OK) == 0)
+            return path;
+    }
+    return std::string();
+}
+
 bool waitFor(const std::function<bool()>& condition) {
     const auto deadline = Clock::now() + WaitLimit;
     while (!condition()) {
@@ -242,6 +253,9 @@ TEST_F(XScreenSaverDaemon, BlanksWithTheHackShowingTheDesktopAndEndsIt) {
 TEST_F(XScreenSaverDaemon, AFreshAccountRegisteredRunsTheHack) {
     const std::string file = home + "/.xscreensaver";
     ASSERT_EQ(std::remove(file.c_str()), 0);
+    if (const std::string installed = installedCopy(); !installed.empty())
+        GTEST_SKIP() << "the daemon would run the installed " << installed
+                     << " for the entry \"quorvane\" instead of the build's";
     putTheHackOnPath();
     ASSERT_EQ(waitProgram(startProgram({hack, "--register-xscreensaver"}, environment)), 0);
     std::ifstream in(file);
@@ -279,6 +293,9 @@ TEST_F(XScreenSaverDaemon, AnEntryTheSettingsRewroteRunsAndIsRemovedAlone) {
         header + daemonSettings +
         listAsTheSettingsWriteIt("  GL: \t\t\t\tquorvane --root --preset Wave1\t\t    \\n\\\n");
     std::ofstream(file, std::ios::trunc) << rewritten;
+    if (const std::string installed = installedCopy(); !installed.empty())
+        GTEST_SKIP() << "the daemon would run the installed " << installed
+                     << " for the entry \"quorvane\" instead of the build's";
     putTheHackOnPath();
     ASSERT_NO_FATAL_FAILURE(blankWithEntry(2));
     EXPECT_EQ(waitProgram(startProgram({hack, "--unregister-xscreensaver"}, environment)), 0);
@@ -289,6 +306,9 @@ TEST_F(XScreenSaverDaemon, AnEntryTheSettingsRewroteRunsAndIsRemovedAlone) {
 TEST_F(XScreenSaverDaemon, AFreshAccountsFileGoesWithTheSaver) {
     const std::string file = home + "/.xscreensaver";
     ASSERT_EQ(std::remove(file.c_str()), 0);
+    if (const std::string installed = installedCopy(); !installed.empty())
+        GTEST_SKIP() << "the daemon would run the installed " << installed
+                     << " for the entry \"quorvane\" instead of the build's";
     putTheHackOnPath();
     ASSERT_EQ(waitProgram(startProgram({hack, "--register-xscreensaver"}, environment)), 0);
     ASSERT_EQ(access(file.c_str(), F_OK), 0);
@@ -316,6 +336,9 @@ TEST_P(DaemonLists, RunTheRegisteredEntry) {
     const std::string before = daemonSettings + GetParam().lists;
     // Over the file SetUp gave to the daemon's user, which keeps it.
     std::ofstream(file, std::ios::trunc) << before;
+    if (const std::string installed = installedCopy(); !installed.empty())
+        GTEST_SKIP() << "the daemon would run the installed " << installed
+                     << " for the entry \"quorvane\" instead of the build's";
     putTheHackOnPath();
     ASSERT_EQ(waitProgram(startProgram({hack, "--register-xscreensaver"}, environment)), 0);
     ASSERT_NE(readFileBytes(file), before);

@@ -13,11 +13,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <poll.h>
 #include <string_view>
 #include <sys/prctl.h>
@@ -54,6 +58,20 @@ std::atomic<std::size_t> showingCount{0};
 
 int showingSignal() {
     return SIGRTMIN;
+}
+
+// A run of a group whose window is gone: what is left of its end is its write of the settings.
+int hiddenSignal() {
+    return SIGRTMIN + 1;
+}
+
+std::atomic<pid_t> hiddenPids[kMaxShowing];
+std::atomic<std::size_t> hiddenCount{0};
+
+extern "C" void groupOnHiddenReported(int, siginfo_t* info, void*) {
+    const std::size_t at = hiddenCount.fetch_add(1);
+    if (at < kMaxShowing)
+        hiddenPids[at].store(info->si_pid);
 }
 
 extern "C" void groupOnShowingReported(int, siginfo_t* info, void*) {
@@ -127,9 +145,19 @@ struct MemberRun {
     pid_t pid = -1;
     bool ended = true;
     int status = 0;
-    bool asked = false; // sent SIGTERM by the group
+    bool asked = false;  // sent SIGTERM by the group
+    bool killed = false; // sent SIGKILL by the group, as it did not end when asked
     bool showing = false;
+    bool hidden = false; // its window is gone, and it writes the settings back
 };
+
+using Clock = std::chrono::steady_clock;
+// After the group asks its runs to end: when those still there are woken and asked again, and
+// when they are killed, but for those whose window has gone: the group ends without them, and
+// they finish their write of the settings, which may wait for the others' under the store's
+// lock, on their own.
+constexpr std::chrono::milliseconds kAskAgainAfter{500};
+constexpr std::chrono::milliseconds kKillAfter{1000};
 
 MemberRun startRun(std::vector<std::string> arguments, std::vector<std::string> environment) {
     std::vector<char*> argumentPointers = pointersOf(arguments);
@@ -199,14 +227,6 @@ bool groupShowing(const std::vector<MemberRun>& runs) {
     return any;
 }
 
-bool allEnded(const std::vector<MemberRun>& runs) {
-    for (const MemberRun& run : runs) {
-        if (!run.ended)
-            return false;
-    }
-    return true;
-}
-
 void endAll(std::vector<MemberRun>& runs) {
     for (MemberRun& run : runs) {
         if (!run.ended) {
@@ -214,6 +234,83 @@ void endAll(std::vector<MemberRun>& runs) {
             run.asked = true;
         }
     }
+}
+
+// A stopped run takes no signal but SIGKILL until it is continued.
+void askAgain(const std::vector<MemberRun>& runs) {
+    for (const MemberRun& run : runs) {
+        if (!run.ended) {
+            kill(run.pid, SIGCONT);
+            kill(run.pid, SIGTERM);
+        }
+    }
+}
+
+void markHidden(std::vector<MemberRun>& runs) {
+    const std::size_t count = std::min(hiddenCount.load(), kMaxShowing);
+    for (std::size_t at = 0; at < count; ++at) {
+        for (MemberRun& run : runs) {
+            if (run.pid == hiddenPids[at].load())
+                run.hidden = true;
+        }
+    }
+}
+
+void killShowing(std::vector<MemberRun>& runs) {
+    for (MemberRun& run : runs) {
+        if (!run.ended && !run.hidden) {
+            kill(run.pid, SIGKILL);
+            run.killed = true;
+        }
+    }
+}
+
+// Every run has ended, or once the group has killed those that showed, has its window gone.
+bool allEnded(const std::vector<MemberRun>& runs, bool killed) {
+    for (const MemberRun& run : runs) {
+        if (!run.ended && !(killed && run.hidden))
+            return false;
+    }
+    return true;
+}
+
+enum class EndStep { askAgain, kill, done };
+
+std::chrono::milliseconds stepMoment(EndStep step) {
+    return step == EndStep::askAgain ? kAskAgainAfter : kKillAfter;
+}
+
+// How long the group's loop may wait: for ever until it asks its runs to end, then until the
+// next step of their end.
+int waitMilliseconds(std::optional<Clock::time_point> askedAt, EndStep step) {
+    if (!askedAt || step == EndStep::done)
+        return -1;
+    const Clock::time_point next = *askedAt + stepMoment(step);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
+    return static_cast<int>(std::max<std::int64_t>(left.count(), 0));
+}
+
+// The status of the first run that failed, and its line when a signal ended it.
+int groupStatus(const std::vector<MemberRun>& runs, const std::vector<RunGroupMember>& members) {
+    for (std::size_t at = 0; at < runs.size(); ++at) {
+        const MemberRun& run = runs[at];
+        if (run.status == 0)
+            continue;
+        const std::string& part = members[at].part;
+        if (run.killed) {
+            std::fprintf(stderr,
+                         "quorvane: the run on %s did not end within a second of being asked "
+                         "and was killed\n",
+                         part.c_str());
+        } else if (run.status > kExitSignalBase && run.status < kExitNotStarted + kExitSignalBase) {
+            const int signalNumber = run.status - kExitSignalBase;
+            const char* name = sigabbrev_np(signalNumber);
+            std::fprintf(stderr, "quorvane: the run on %s was ended by signal %d (SIG%s)\n",
+                         part.c_str(), signalNumber, name != nullptr ? name : "?");
+        }
+        return run.status;
+    }
+    return 0;
 }
 
 } // namespace
@@ -236,6 +333,10 @@ int scrnsaveRunGroup(const std::vector<RunGroupMember>& members) {
     showing.sa_flags = SA_RESTART | SA_SIGINFO;
     sigemptyset(&showing.sa_mask);
     sigaction(showingSignal(), &showing, nullptr);
+    hiddenCount.store(0);
+    struct sigaction hidden = showing;
+    hidden.sa_sigaction = groupOnHiddenReported;
+    sigaction(hiddenSignal(), &hidden, nullptr);
     handleSignal(SIGCHLD, groupOnChildEnded);
     handleSignal(SIGUSR1, groupOnInputReported);
     const std::vector<std::string> arguments = ownCommandLine();
@@ -248,22 +349,36 @@ int scrnsaveRunGroup(const std::vector<RunGroupMember>& members) {
         assigned.push_back(group);
         runs.push_back(startRun(arguments, std::move(assigned)));
     }
-    bool ending = false;
+    std::optional<Clock::time_point> askedAt;
+    EndStep step = EndStep::askAgain;
     for (;;) {
         reapEnded(runs);
         markShowing(runs);
+        markHidden(runs);
         if (groupShowing(runs))
             scrnsaveTellShowing();
-        if (allEnded(runs))
+        if (allEnded(runs, step == EndStep::done))
             break;
         pollfd woken = {scrnsaveWakePipe.readFd, POLLIN, 0};
-        if (poll(&woken, 1, -1) < 0 && errno != EINTR)
+        const int ready = poll(&woken, 1, waitMilliseconds(askedAt, step));
+        if (ready < 0 && errno != EINTR)
             break;
+        if (ready == 0 && askedAt) {
+            markHidden(runs);
+            if (step == EndStep::askAgain) {
+                askAgain(runs);
+                step = EndStep::kill;
+            } else {
+                killShowing(runs);
+                step = EndStep::done;
+            }
+            continue;
+        }
         char reasons[64];
         const ssize_t count = read(scrnsaveWakePipe.readFd, reasons, sizeof reasons);
         for (ssize_t at = 0; at < count; ++at) {
-            if ((reasons[at] == kInputReported || reasons[at] == kEndSignalled) && !ending) {
-                ending = true;
+            if ((reasons[at] == kInputReported || reasons[at] == kEndSignalled) && !askedAt) {
+                askedAt = Clock::now();
                 endAll(runs);
             }
         }
@@ -271,11 +386,13 @@ int scrnsaveRunGroup(const std::vector<RunGroupMember>& members) {
     handleSignal(SIGCHLD, SIG_DFL);
     handleSignal(SIGUSR1, SIG_DFL);
     handleSignal(showingSignal(), SIG_DFL);
-    for (const MemberRun& run : runs) {
-        if (run.status != 0)
-            return run.status;
-    }
-    return 0;
+    handleSignal(hiddenSignal(), SIG_DFL);
+    return groupStatus(runs, members);
+}
+
+void scrnsaveTellGroupOfHiding() {
+    if (const pid_t group = scrnsaveRunGroupParent())
+        kill(group, hiddenSignal());
 }
 
 void scrnsaveTellGroupOfShowing() {

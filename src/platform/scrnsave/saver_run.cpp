@@ -9,6 +9,7 @@
 // process then ends without tearing anything down (threadsLeftRunning).
 #include "platform/scrnsave/saver_run.h"
 
+#include "platform/scrnsave/run_group.h"
 #include "platform/scrnsave/run_hooks.h"
 #include "platform/scrnsave/run_options.h"
 #include "platform/scrnsave/scrnsave.h"
@@ -80,6 +81,7 @@ int scrnsaveRunSaver(const ScrnsaveCommand& command) {
     glTargetWindowStopFrames(window.get());
     hostRunEnding();
     windowSystem->hideWindow();
+    scrnsaveTellGroupOfHiding();
     ScreenSaverProc(window.get(), WM_DESTROY, 0, 0);
     if (threadsLeftRunning()) {
         // The drawing thread is held inside the GL driver: what it may still touch (its window,

@@ -84,7 +84,8 @@ std::vector<RunGroupMember> outputsToSpreadOver(const WaylandConnection& connect
     for (const WaylandOutput& output : connection.outputs) {
         if (output.name.empty())
             return {};
-        members.push_back(RunGroupMember{{std::string(kOutputVariable) + "=" + output.name}});
+        members.push_back(RunGroupMember{{std::string(kOutputVariable) + "=" + output.name},
+                                         "output " + output.name});
     }
     return members.size() > 1 ? members : std::vector<RunGroupMember>();
 }

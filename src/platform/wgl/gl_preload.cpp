@@ -94,10 +94,11 @@ PlatformDeviceContext* glTakePreloadedDeviceContext(const std::string& display) 
     state.finished.wait(lock, [&state] { return state.done; });
     PlatformDeviceContext* deviceContext = state.deviceContext;
     state.deviceContext = nullptr;
+    const bool leftBehind = state.leftBehind;
     lock.unlock();
-    // The helper has nothing left to do: it is joined here, so that a run whose end lets its
-    // drawing thread go leaves no finished thread unjoined.
-    if (state.helper.joinable())
+    // A helper that has stored its result has nothing left to do: it is joined here, so that a
+    // run whose end lets its drawing thread go leaves no finished thread unjoined.
+    if (!leftBehind && state.helper.joinable())
         state.helper.join();
     return deviceContext;
 }

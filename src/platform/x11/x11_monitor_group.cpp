@@ -56,7 +56,9 @@ std::vector<RunGroupMember> x11MonitorsToSpreadOver(Display* display) {
         for (std::size_t place = 0; place < count; ++place) {
             members.push_back(
                 RunGroupMember{{"DISPLAY=" + base + "." + std::to_string(screen),
-                                std::string(kMonitorVariable) + "=" + std::to_string(place)}});
+                                std::string(kMonitorVariable) + "=" + std::to_string(place)},
+                               "monitor " + std::to_string(place) + " of screen " +
+                                   std::to_string(screen)});
         }
     }
     return members.size() > 1 ? members : std::vector<RunGroupMember>();
