@@ -13,7 +13,8 @@
 # Usage: bench/soak.sh [--minutes M] [--every SECONDS] [--trails on|off|both]
 #                      [--jobs N] [--cores-per-job C] [PRESET...]
 #   defaults: 30 minutes a case, a sample every 30 s, both trail settings, all nine presets,
-#   one case at a time on every core
+#   one case at a time on every allowed core; with --cores-per-job, the jobs take the allowed
+#   cores (taskset -c 8-11 bench/soak.sh ...) in groups of C
 #   bench/soak.sh --minutes 3 --every 10 Explode1 Wave1
 #   bench/soak.sh --jobs 6 --cores-per-job 2   (six cases at once, each on two cores of its own)
 set -euo pipefail
@@ -119,8 +120,25 @@ cmake --preset default >/dev/null
 cmake --build --preset default --target quorvane preset_store quorvane_paint_root >/dev/null
 export XVFB_SCREEN="${XVFB_SCREEN:-1024x768x24}"
 
-cores_note="every core of $(nproc)"
-[ "$cores_per_job" -gt 0 ] && cores_note="$cores_per_job cores a case, $jobs at once"
+# The cores this script may use (taskset or cgroup may have narrowed them), one a line.
+allowed=()
+while read -r core; do allowed+=("$core"); done < <(
+  awk '/^Cpus_allowed_list:/ {
+    n = split($2, ranges, ",")
+    for (i = 1; i <= n; i++) {
+      if (split(ranges[i], ends, "-") == 1) ends[2] = ends[1]
+      for (c = ends[1]; c <= ends[2]; c++) print c
+    }
+  }' /proc/self/status)
+cores_note="every core of ${#allowed[@]}"
+if [ "$cores_per_job" -gt 0 ]; then
+  if [ $((jobs * cores_per_job)) -gt ${#allowed[@]} ]; then
+    echo "bench/soak.sh: $jobs jobs of $cores_per_job cores need $((jobs * cores_per_job))," \
+      "only ${#allowed[@]} are allowed (${allowed[*]})" >&2
+    exit 2
+  fi
+  cores_note="$cores_per_job cores a case, $jobs at once, within cores ${allowed[*]}"
+fi
 echo "soak: ${minutes} min a case, a sample every ${every} s, ${XVFB_SCREEN%x*}, $cores_note"
 echo "preset    trails  MiB at half  at end  MiB/10min  samples  medians of the sixths  MiB/10min"
 results=$(mktemp -d)
@@ -129,12 +147,14 @@ cases=()
 for preset in "${presets[@]}"; do
   for trails in $trail_cases; do cases+=("$preset $trails"); done
 done
-# Runs case INDEX in slot SLOT (which fixes its cores when they are given).
+# Runs case INDEX in slot SLOT; with --cores-per-job, slot S has the S-th group of that many of the
+# allowed cores.
 run_case() {
   local index=$1 slot=$2 preset trails pin=()
   read -r preset trails <<<"${cases[$index]}"
   if [ "$cores_per_job" -gt 0 ]; then
-    pin=(taskset -c "$((slot * cores_per_job))-$((slot * cores_per_job + cores_per_job - 1))")
+    local mine=("${allowed[@]:$((slot * cores_per_job)):$cores_per_job}")
+    pin=(taskset -c "$(IFS=,; echo "${mine[*]}")")
   fi
   "${pin[@]}" scripts/with-display.sh --private "$0" --one "$preset" "$trails" "$seconds" \
     "$every" >"$results/$index"

@@ -9,7 +9,7 @@ set -euo pipefail
 run_packages=(
   # build
   cmake ninja-build g++ pkg-config
-  libx11-dev libx11-xcb-dev libxext-dev libxrandr-dev libxinerama-dev libgl1-mesa-dev
+  libx11-dev libx11-xcb-dev libxcb-glx0-dev libxext-dev libxrandr-dev libxinerama-dev libgl1-mesa-dev
   libglu1-mesa-dev libegl-dev
   qt6-base-dev libpng-dev libjpeg-dev
   libwayland-dev wayland-protocols libxkbcommon-dev libsystemd-dev

@@ -20,7 +20,7 @@ scripts/install-deps.sh test
 cmake --preset default >/dev/null
 # Only what this script runs: the saver, the desktop pictures and the dialog pictures.
 cmake --build --preset default --target quorvane quorvane_desktop_look quorvane_sway_picture \
-  render_dialog_pictures
+  quorvane_gnome_picture render_dialog_pictures
 binary=build/default/src/quorvane
 
 out="$PWD/out"
@@ -103,6 +103,12 @@ temporary+=("$sway_home")
 env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$sway_home" \
   build/default/tests/support/quorvane_sway_picture "$PWD/$binary" "$out/wayland-sway.png"
 echo "The saver on sway: $out/wayland-sway.png"
+
+# The saver as the GNOME Shell extension brings it up, on a private headless GNOME Shell at
+# 1024 x 768 showing the same desktop picture, with the default settings.
+env -u DISPLAY -u WAYLAND_DISPLAY build/default/tests/support/quorvane_gnome_picture \
+  "$out/gnome-shell.png"
+echo "The saver on GNOME: $out/gnome-shell.png"
 
 # The configuration dialog and its About box, drawn by the real widgets.
 QT_QPA_PLATFORM=offscreen build/default/tests/platform/dialogs/render_dialog_pictures "$out"

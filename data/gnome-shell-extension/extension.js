@@ -16,7 +16,8 @@ const ExtensionUtils = imports.misc.extensionUtils;
 
 Gio._promisify(Shell.Screenshot.prototype, 'screenshot_area');
 
-// The saver's Wayland app id (its X11 class under XWayland).
+// The saver's Wayland app id, which Mutter also gives as the window's class instance, as the
+// saver's X11 window names itself under XWayland.
 const APP_ID = 'quorvane';
 const SIGTERM = 15;
 const KILL_DELAY_MS = 1000;
@@ -91,8 +92,11 @@ class Run {
     async _start() {
         const pictures = [];
         try {
-            for (const monitor of Main.layoutManager.monitors)
+            for (const monitor of Main.layoutManager.monitors) {
+                if (this._stopped)
+                    break;
                 pictures.push(await takePicture(monitor));
+            }
         } finally {
             if (this._stopped)
                 pictures.forEach(picture => picture.delete(null));
@@ -112,20 +116,25 @@ class Run {
         });
     }
 
+    // Placed when it shows (Wayland) or draws its first frame (X11, which never says shown).
     _watchWindow(window) {
         const saver = this._savers.find(s => s.pid === window.get_pid());
-        if (!saver)
+        const actor = window.get_compositor_private();
+        if (!saver || !actor)
             return;
-        const id = window.connect('shown', () => {
-            window.disconnect(id);
-            if (this._stopped || window.get_wm_class() !== APP_ID)
+        const place = () => {
+            window.disconnect(shownId);
+            actor.disconnect(frameId);
+            if (this._stopped || window.get_wm_class_instance() !== APP_ID)
                 return;
             window.move_to_monitor(saver.monitorIndex);
             window.make_fullscreen();
             window.make_above();
             saver.shown = true;
             saver.forgetPicture();
-        });
+        };
+        const shownId = window.connect('shown', place);
+        const frameId = actor.connect('first-frame', place);
     }
 
     _onExit(saver, status) {
@@ -214,7 +223,7 @@ class Extension {
 
     _startRun() {
         this._removeWatches();
-        if (this._run || this._shieldUp()) {
+        if (this._shieldUp()) {
             this._arm(true);
             return;
         }

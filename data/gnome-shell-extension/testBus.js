@@ -2,8 +2,8 @@
 // What the tests read from inside the shell, exported on the session bus under org.gnome.Shell
 // only when the tests start the shell with QUORVANE_TEST_GNOME_BUS=1: the screen as a PNG,
 // every window with its rectangle in stacking order, the shell's state, and when the last idle
-// delay passed and the last saver window showed. It also leaves the overview the shell starts
-// in, as a user's first click would.
+// delay passed and the last saver window drew its first frame. It also leaves the overview the
+// shell starts in, as a user's first click would.
 'use strict';
 /* exported TestBus */
 
@@ -32,9 +32,10 @@ var TestBus = class {
             this._idleAt = GLib.get_monotonic_time();
         });
         this._windowId = global.display.connect('window-created', (display, window) => {
-            const id = window.connect('shown', () => {
-                window.disconnect(id);
-                if (window.get_wm_class() === 'quorvane')
+            const actor = window.get_compositor_private();
+            const id = actor?.connect('first-frame', () => {
+                actor.disconnect(id);
+                if (window.get_wm_class_instance() === 'quorvane')
                     this._shownAt = GLib.get_monotonic_time();
             });
         });
@@ -69,11 +70,11 @@ var TestBus = class {
         }
     }
 
-    // Bottom to top: app id or class, process, frame rectangle, monitor, full screen, above.
+    // Bottom to top: app id (the class instance), process, frame rectangle, monitor, full screen, above.
     Windows() {
         return global.get_window_actors().map(actor => actor.meta_window).map(window => {
             const rect = window.get_frame_rect();
-            return [window.get_wm_class() ?? '', window.get_pid(), rect.x, rect.y, rect.width,
+            return [window.get_wm_class_instance() ?? '', window.get_pid(), rect.x, rect.y, rect.width,
                 rect.height, window.get_monitor(), window.is_fullscreen(), window.is_above()];
         });
     }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The SparkClouds, random clusters of points compiled once per run, and the drawing of a piece's
-// trail with them: bigger, brighter clouds at the newer positions, picked anew every frame.
+// The SparkClouds, random clusters of points drawn once per run and compiled when the first trail
+// is drawn, and the drawing of a piece's trail with them: bigger, brighter clouds at the newer
+// positions, picked anew every frame.
 #include "explode/spark_clouds.h"
 
 #include "common/random.h"
+#include "common/float3.h"
 #include "common/run_state.h"
 #include "common/screen_size.h"
 #include "explode/piece.h"
@@ -11,7 +13,10 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 std::uint32_t sparkClouds[SparkCloudCount] = {};
 
@@ -41,10 +46,18 @@ constexpr int CloudPointSpread = 5;
 constexpr int PointSteps = 1000;
 constexpr double PointStep = 0.001;
 
-void compileSparkCloud(int index, float meanCellSize) {
-    sparkClouds[index] = glGenLists(1);
-    glNewList(sparkClouds[index], GL_COMPILE);
-    glBegin(GL_POINTS);
+// The points of every cloud, drawn when the scene is set up and compiled into the clouds' lists
+// when a trail first needs them: a run that draws no trail (a wave, or pieces without trails)
+// compiles none, and a run that does compiles them after its first frames, off its start. The
+// random numbers are drawn at the set-up all the same, in the same order.
+std::vector<Float3> cloudPoints;
+// Cloud i's points are cloudPoints[cloudStart[i]] up to cloudStart[i + 1]; clouds past
+// cloudsDrawn were left out by a run being stopped.
+std::size_t cloudStart[SparkCloudCount + 1] = {};
+int cloudsDrawn = 0;
+bool cloudsCompiled = false;
+
+void drawSparkCloudPoints(int index, float meanCellSize) {
     const int points =
         randomModulo(CloudPointSpread) + index / CloudIndicesPerExtraPoint + CloudBasePoints;
     const float side =
@@ -57,10 +70,8 @@ void compileSparkCloud(int index, float meanCellSize) {
         const int r1 = randomModulo(PointSteps);
         const int r2 = randomModulo(PointSteps);
         const int r3 = randomModulo(PointSteps);
-        glVertex3f(coordinate(r2), coordinate(r1), coordinate(r3));
+        cloudPoints.emplace_back(coordinate(r2), coordinate(r1), coordinate(r3));
     }
-    glEnd();
-    glEndList();
 }
 } // namespace
 
@@ -74,12 +85,37 @@ void buildSparkClouds() {
     const float meanCellSize = (static_cast<float>(screenHeight) / Settings.y_div +
                                 static_cast<float>(screenWidth) / Settings.x_div) *
                                0.5f;
-    // A run being stopped draws no trail: the clouds not yet compiled are left out.
-    for (int index = 0; index < SparkCloudCount && !runIsStopping(); ++index)
-        compileSparkCloud(index, meanCellSize);
+    std::fill(std::begin(sparkClouds), std::end(sparkClouds), 0u);
+    cloudsCompiled = false;
+    cloudPoints.clear();
+    cloudsDrawn = 0;
+    // A run being stopped draws no trail: the clouds not yet drawn are left out.
+    for (int index = 0; index < SparkCloudCount && !runIsStopping(); ++index) {
+        cloudStart[index] = cloudPoints.size();
+        drawSparkCloudPoints(index, meanCellSize);
+        cloudStart[index + 1] = cloudPoints.size();
+        cloudsDrawn = index + 1;
+    }
+}
+
+void compileSparkClouds() {
+    if (cloudsCompiled)
+        return;
+    cloudsCompiled = true;
+    for (int index = 0; index < cloudsDrawn; ++index) {
+        sparkClouds[index] = glGenLists(1);
+        glNewList(sparkClouds[index], GL_COMPILE);
+        glBegin(GL_POINTS);
+        for (std::size_t at = cloudStart[index]; at < cloudStart[index + 1]; ++at)
+            glVertex3f(cloudPoints[at].x, cloudPoints[at].y, cloudPoints[at].z);
+        glEnd();
+        glEndList();
+    }
+    cloudPoints = std::vector<Float3>();
 }
 
 void drawTrail(const Piece& piece) {
+    compileSparkClouds();
     const std::int32_t length = piece.trailLength;
     const std::int32_t oldest = piece.trailNext;
     const float greyStep = 1.0f / static_cast<float>(length);

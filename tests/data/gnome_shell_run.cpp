@@ -12,3 +12,11 @@ bool waitForShell(const std::function<bool()>& holds, std::chrono::milliseconds 
     }
     return true;
 }
+
+std::vector<ShellWindow> saverWindows(GnomeShellServer& shell) {
+    std::vector<ShellWindow> savers;
+    for (const ShellWindow& window : shell.windows())
+        if (window.appId == "quorvane")
+            savers.push_back(window);
+    return savers;
+}

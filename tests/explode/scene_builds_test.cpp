@@ -78,8 +78,9 @@ TEST_P(SceneBuildsTest, BuildsTheWallAndTheCloudsFromTheFreshSeed) {
     ASSERT_EQ(pieceList.size(), 20u);
     for (std::size_t k = 0; k < pieceList.size(); ++k)
         EXPECT_FALSE(pieceList.at(k)->exploded) << k;
+    // The clouds' points are drawn, their lists left to the first trail.
     for (int index = 0; index < SparkCloudCount; ++index)
-        ASSERT_TRUE(glIsList(sparkClouds[index])) << "cloud " << index;
+        ASSERT_EQ(sparkClouds[index], 0u) << "cloud " << index;
 
     // The generator's next draws are those after the clouds' draws from the time as seed: per
     // cloud i one draw for its count n = draw mod 5 + i / 160 + 5, then three draws per point.
@@ -94,6 +95,9 @@ TEST_P(SceneBuildsTest, BuildsTheWallAndTheCloudsFromTheFreshSeed) {
     }
     for (std::uint32_t draw : afterSetup)
         EXPECT_EQ(draw, static_cast<std::uint32_t>(randomDraw()));
+    compileSparkClouds();
+    for (int index = 0; index < SparkCloudCount; ++index)
+        ASSERT_TRUE(glIsList(sparkClouds[index])) << "cloud " << index;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, SceneBuildsTest,

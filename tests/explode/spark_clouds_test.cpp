@@ -23,6 +23,7 @@ class SparkCloudTest : public ExplodeTest {
         Settings.x_div = 20;
         Settings.y_div = 15;
         buildSparkClouds();
+        compileSparkClouds();
         for (int index = 0; index < SparkCloudCount; ++index)
             cloudIndex[sparkClouds[index]] = index;
     }
@@ -73,6 +74,7 @@ TEST_F(SparkCloudTest, CloudsHoldTheDrawnPointsInCubesGrowingWithTheirIndex) {
     seedRandom(TestSeed);
     startGlCallLog();
     buildSparkClouds();
+    compileSparkClouds();
     const std::vector<CompiledCloud> clouds = compiledClouds(stopGlCallLog());
     ASSERT_EQ(clouds.size(), static_cast<std::size_t>(SparkCloudCount));
 
@@ -118,6 +120,7 @@ TEST_F(SparkCloudTest, CloudValuesAreWorkedOutInDoubleAndRoundedOnce) {
     seedRandom(TestSeed);
     startGlCallLog();
     buildSparkClouds();
+    compileSparkClouds();
     const std::vector<CompiledCloud> clouds = compiledClouds(stopGlCallLog());
     ASSERT_EQ(clouds.size(), static_cast<std::size_t>(SparkCloudCount));
 
@@ -164,6 +167,7 @@ TEST_F(SparkCloudTest, PointCountsAndSidesByIndex) {
     seedRandom(TestSeed);
     startGlCallLog();
     buildSparkClouds();
+    compileSparkClouds();
     const std::vector<CompiledCloud> clouds = compiledClouds(stopGlCallLog());
     ASSERT_EQ(clouds.size(), static_cast<std::size_t>(SparkCloudCount));
     for (const CloudRange& range : {CloudRange{0, 0, 5, 9, 0.0f}, CloudRange{0, 159, 5, 9, 5.1f},
@@ -312,3 +316,42 @@ TEST_F(SparkCloudTest, TheFirstRecordedPositionShowsOneBrightCloud) {
 }
 
 } // namespace
+
+// The set-up draws the clouds' random numbers but compiles no list: the first trail drawn
+// compiles them all, once, from those numbers.
+TEST_F(SparkCloudTest, TheCloudsAreCompiledWhenTheFirstTrailIsDrawn) {
+    seedRandom(TestSeed);
+    startGlCallLog();
+    compileSparkClouds();
+    buildSparkClouds();
+    const int nextDraw = randomDraw();
+    EXPECT_TRUE(callsNamed(stopGlCallLog(), "glNewList").empty());
+    for (const std::uint32_t name : sparkClouds)
+        ASSERT_EQ(name, 0u);
+    seedRandom(TestSeed);
+    startGlCallLog();
+    buildSparkClouds();
+    compileSparkClouds();
+    const std::vector<CompiledCloud> compiledAtOnce = compiledClouds(stopGlCallLog());
+    EXPECT_EQ(randomDraw(), nextDraw);
+
+    seedRandom(TestSeed);
+    buildSparkClouds();
+    Piece piece;
+    fillTrail(piece);
+    startGlCallLog();
+    drawTrail(piece);
+    drawTrail(piece);
+    const std::vector<CompiledCloud> compiledByTrails = compiledClouds(stopGlCallLog());
+    ASSERT_EQ(compiledByTrails.size(), static_cast<std::size_t>(SparkCloudCount));
+    for (int index = 0; index < SparkCloudCount; ++index) {
+        const auto at = static_cast<std::size_t>(index);
+        EXPECT_NE(sparkClouds[index], 0u);
+        ASSERT_EQ(compiledByTrails[at].points.size(), compiledAtOnce[at].points.size()) << index;
+        for (std::size_t point = 0; point < compiledAtOnce[at].points.size(); ++point) {
+            EXPECT_EQ(compiledByTrails[at].points[point].x, compiledAtOnce[at].points[point].x);
+            EXPECT_EQ(compiledByTrails[at].points[point].y, compiledAtOnce[at].points[point].y);
+            EXPECT_EQ(compiledByTrails[at].points[point].z, compiledAtOnce[at].points[point].z);
+        }
+    }
+}

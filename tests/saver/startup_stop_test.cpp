@@ -200,6 +200,7 @@ TEST_P(SparkCloudStopTest, TheCloudsAreAllCompiledUnlessTheRunIsStopping) {
         name = 0;
     buildSparkClouds();
     const int nextDraw = randomDraw();
+    compileSparkClouds();
     EXPECT_EQ(openList(), 0) << "a cloud's list was left open";
     if (stopping()) {
         EXPECT_EQ(sparkClouds[SparkCloudCount - 1], 0u);

@@ -4,13 +4,19 @@
 // unprivileged_server.h) under dbus-run-session, a private stand-in for the system bus, a
 // runtime folder and home of its own, the build's `quorvane` on its PATH. The test reaches the
 // shell on its session bus: input through Mutter's remote desktop interface, the extensions'
-// state, and the tests' D-Bus interface of the extension (data/gnome-shell-extension/testBus.js)
-// that the shell exports only here.
+// state and switch, the screen shield's lock, and the tests' D-Bus interface of the extension
+// (data/gnome-shell-extension/testBus.js) that the shell exports only here. Where a test asks,
+// stand-ins of a display manager and of a session manager (gnome_stand_in_main.cpp) give the
+// shell a screen shield, or inhibit idle.
 #pragma once
 
+#include "host/desktop/picture.h"
+#include "support/root_picture.h"
 #include "support/temp_folder.h"
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -27,6 +33,24 @@ struct GnomeShellOptions {
     bool testBus = true;
     // Whether the build's `quorvane` is on the shell's PATH (else no `quorvane` is).
     bool saverOnPath = true;
+    // The desktop's background, spanned over the monitors: the colour at each pixel of the box
+    // they make side by side; the shell's own background when not set.
+    std::function<Rgb(int x, int y)> background;
+    // Whether a display manager answers on the system bus, without which the shell has no
+    // screen shield and cannot lock.
+    bool screenShield = false;
+    // Whether a session manager on the session bus says that a program inhibits idle.
+    bool idleInhibited = false;
+};
+
+// A window as the shell stacks it.
+struct ShellWindow {
+    std::string appId;
+    pid_t pid = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    int monitor = -1;
+    bool fullscreen = false;
+    bool above = false;
 };
 
 // What the extension's tests' interface tells of the shell.
@@ -38,8 +62,9 @@ struct ShellState {
 
 class GnomeShellServer {
   public:
-    // Starts the shell and waits until it is up with the extension enabled. skipReason() says
-    // why when the shell cannot run here; failure() what else went wrong.
+    // Starts the shell and waits until it is up with the extension enabled, moving the pointer
+    // while it starts, so that the idle delay runs from its readiness on. skipReason() says why
+    // when the shell cannot run here; failure() what else went wrong.
     explicit GnomeShellServer(const GnomeShellOptions& options = {});
     // Ends the shell's session and what it started.
     ~GnomeShellServer();
@@ -53,17 +78,36 @@ class GnomeShellServer {
     // What the shell and its session printed.
     std::string log() const;
 
-    // The tests' interface's account of the shell; false when the call fails.
+    // The tests' interface: the whole screen; every window, bottom to top; the state; when the
+    // last idle delay passed and the last saver window showed (monotonic clock, µs, 0 for
+    // never). False when the call fails.
+    bool screen(RgbPicture& picture);
+    std::vector<ShellWindow> windows();
     bool state(ShellState& state);
+    bool times(std::int64_t& idleAt, std::int64_t& shownAt);
 
-    // Input, as a remote desktop client gives it: the pointer moved by dx, dy.
+    // Input, as a remote desktop client gives it: a key pressed and released (an X keysym), or
+    // the pointer moved by dx, dy.
+    bool pressKey(unsigned keysym);
     bool movePointer(double dx, double dy);
 
+    // The extension turned off as gnome-extensions disable does, through the shell.
+    bool disableExtension();
     // The extension's state as the shell reports it (1 enabled, 2 disabled, 3 error…), -1 when
     // the call fails.
     int extensionState();
-    // How many desktop pictures the extension has made so far: one per monitor and start.
+    // The screen locked as the session's lock command does; whether the shell says it is active.
+    bool lockScreen();
+    bool screenShieldActive();
+
+    // How many desktop pictures the extension has made since the shell was ready: one per
+    // monitor and start.
     int picturesMade();
+
+    // The `quorvane` processes the shell runs now.
+    std::vector<pid_t> saverProcesses() const;
+    // Ends the shell with SIGTERM, as a session's end does; true when it has ended within limit.
+    bool endShell(std::chrono::milliseconds limit);
 
   private:
     TempFolder runtime;
@@ -71,6 +115,8 @@ class GnomeShellServer {
     std::string skipText;
     pid_t sessionPid = -1;
     pid_t systemBusPid = -1;
+    pid_t displayManagerPid = -1;
+    pid_t sessionManagerPid = -1;
     sd_bus* bus = nullptr;
     std::string remoteSession;
     // An inotify watch on the runtime folder, where the pictures are made.
@@ -79,9 +125,14 @@ class GnomeShellServer {
 
     void prepareHome(const GnomeShellOptions& options);
     bool startSystemBus();
+    // Starts the stand-in of role on the bus at socket and waits until it serves.
+    bool startStandIn(const std::string& role, const std::string& socket, pid_t& pid);
     void startShell(const GnomeShellOptions& options);
-    bool waitUntilReady(bool testBus);
+    bool waitUntilReady(const GnomeShellOptions& options);
     bool startRemoteDesktop();
+    pid_t shellPid() const;
     std::string logTail() const;
 };
 
+// Whether the process has ended (gone, or ended and not yet reaped by its parent).
+bool processEnded(pid_t pid);

@@ -20,8 +20,14 @@ void frameCallbackDone(void* data, wl_callback*, std::uint32_t) {
 
 const wl_callback_listener frameListener = {frameCallbackDone};
 
-wl_surface* surfaceOnQueue(wl_surface* surface, wl_event_queue* queue) {
-    auto* wrapper = static_cast<wl_surface*>(wl_proxy_create_wrapper(surface));
+void firstFrameSyncDone(void* data, wl_callback*, std::uint32_t) {
+    static_cast<WaylandFrameGate*>(data)->firstFrameTaken();
+}
+
+const wl_callback_listener firstFrameListener = {firstFrameSyncDone};
+
+template <typename Proxy> Proxy* onQueue(Proxy* proxy, wl_event_queue* queue) {
+    auto* wrapper = static_cast<Proxy*>(wl_proxy_create_wrapper(proxy));
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
     return wrapper;
 }
@@ -35,11 +41,15 @@ bool stopped(int stopFd) {
 
 WaylandFrameGate::WaylandFrameGate(wl_display* connection, wl_surface* drawnInto)
     : display(connection), queue(wl_display_create_queue(connection)),
-      surface(surfaceOnQueue(drawnInto, queue)), stopFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+      surface(onQueue(drawnInto, queue)), displayOnQueue(onQueue(connection, queue)),
+      stopFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 WaylandFrameGate::~WaylandFrameGate() {
     if (callback != nullptr)
         wl_callback_destroy(callback);
+    if (firstFrameSync != nullptr)
+        wl_callback_destroy(firstFrameSync);
+    wl_proxy_wrapper_destroy(displayOnQueue);
     wl_proxy_wrapper_destroy(surface);
     wl_event_queue_destroy(queue);
     if (stopFd >= 0)
@@ -52,6 +62,12 @@ void WaylandFrameGate::frameDone() {
     due = true;
 }
 
+void WaylandFrameGate::firstFrameTaken() {
+    wl_callback_destroy(firstFrameSync);
+    firstFrameSync = nullptr;
+    firstFrameHandled = true;
+}
+
 void WaylandFrameGate::beforeSwap() {
     if (callback != nullptr || stopped(stopFd))
         return;
@@ -60,14 +76,30 @@ void WaylandFrameGate::beforeSwap() {
     wl_callback_add_listener(callback, &frameListener, this);
 }
 
+// The compositor handles a client's requests in order, so its answer to a sync sent after the
+// swap's commit means that it holds the frame.
+void WaylandFrameGate::awaitFirstFrameTaken() {
+    if (firstFrameAsked || stopped(stopFd))
+        return;
+    firstFrameAsked = true;
+    firstFrameSync = wl_display_sync(displayOnQueue);
+    wl_callback_add_listener(firstFrameSync, &firstFrameListener, this);
+    dispatchUntil(firstFrameHandled);
+}
+
 void WaylandFrameGate::awaitNextFrame() {
+    if (callback != nullptr)
+        dispatchUntil(due);
+}
+
+void WaylandFrameGate::dispatchUntil(const bool& flag) {
     pollfd watched[2] = {{wl_display_get_fd(display), POLLIN, 0}, {stopFd, POLLIN, 0}};
-    while (callback != nullptr && !due) {
+    while (!flag) {
         while (wl_display_prepare_read_queue(display, queue) != 0) {
             if (wl_display_dispatch_queue_pending(display, queue) < 0)
                 return;
         }
-        if (due) {
+        if (flag) {
             wl_display_cancel_read(display);
             return;
         }

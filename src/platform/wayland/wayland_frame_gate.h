@@ -23,17 +23,26 @@ class WaylandFrameGate final : public FrameGate {
     WaylandFrameGate& operator=(const WaylandFrameGate&) = delete;
 
     void beforeSwap() override;
+    void awaitFirstFrameTaken() override;
     void awaitNextFrame() override;
     void stop() override;
 
-    // For the callback's listener.
+    // For the callbacks' listeners.
     void frameDone();
+    void firstFrameTaken();
 
   private:
     wl_display* const display;
     wl_event_queue* const queue;
     wl_surface* const surface; // a wrapper of the run's surface that sends on queue
+    wl_display* const displayOnQueue; // a wrapper of the connection that sends on queue
     const int stopFd;          // an eventfd, readable once stopped
     wl_callback* callback = nullptr;
     bool due = false; // the compositor asked for the next frame
+    wl_callback* firstFrameSync = nullptr;
+    bool firstFrameAsked = false;
+    bool firstFrameHandled = false; // the compositor has answered a sync sent after the first swap
+
+    // Reads the connection until flag is set, the gate is stopped or the connection fails.
+    void dispatchUntil(const bool& flag);
 };

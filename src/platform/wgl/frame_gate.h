@@ -10,6 +10,10 @@ class FrameGate {
     virtual ~FrameGate() = default;
     // Just before the frame's buffers are swapped.
     virtual void beforeSwap() = 0;
+    // Just after the first swap, before the run says it shows: returns once the display has
+    // taken that frame (a compositor has handled its commit, whether or not it will ever ask for
+    // the next), or at once when the gate is stopped. Where a swap is taken as it returns, at once.
+    virtual void awaitFirstFrameTaken() {}
     // Just after the swap: returns once the display wants the next frame, or at once when the
     // gate is stopped. Uses no CPU while it waits.
     virtual void awaitNextFrame() = 0;

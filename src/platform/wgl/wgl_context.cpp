@@ -118,6 +118,8 @@ BOOL wglSwapLayerBuffers(HDC deviceContext, UINT planes) {
     if (gate != nullptr)
         gate->beforeSwap();
     deviceContext->backend->swapBuffers();
+    if (gate != nullptr)
+        gate->awaitFirstFrameTaken();
     hostAfterSwap();
     if (gate != nullptr)
         gate->awaitNextFrame();

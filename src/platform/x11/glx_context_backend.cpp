@@ -6,21 +6,15 @@
 #include "platform/x11/x11_context_backends.h"
 
 #include "platform/wgl/device_context.h"
+#include "platform/x11/glx_format_descriptions.h"
 #include "platform/x11/x11_gl_drawable.h"
 #include "platform/x11/x11_error_trap.h"
 
 #include <GL/glx.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
-
-constexpr int kMaxByteCount = 255;
-
-BYTE glxCount(int bits) {
-    return static_cast<BYTE>(std::clamp(bits, 0, kMaxByteCount));
-}
 
 struct GlxContext : PlatformGLContext {
     GlxContext(PlatformDeviceContext* owner, GLXContext made)
@@ -53,11 +47,7 @@ class GlxContextBackend final : public GlContextBackend {
     bool targetSize(int* width, int* height) override { return x11.targetSize(width, height); }
 
     std::vector<PIXELFORMATDESCRIPTOR> describeFormats() override {
-        std::vector<PIXELFORMATDESCRIPTOR> descriptions;
-        descriptions.reserve(static_cast<std::size_t>(configCount));
-        for (int i = 0; i < configCount; ++i)
-            descriptions.push_back(describe(configs[i]));
-        return descriptions;
+        return glxDescribeConfigs(x11, configs, configCount);
     }
 
     int chooseFormat(const PIXELFORMATDESCRIPTOR& description) override {
@@ -150,57 +140,6 @@ class GlxContextBackend final : public GlContextBackend {
         if (glXGetFBConfigAttrib(x11.display(), config, name, &value) != Success)
             return 0;
         return value;
-    }
-
-    // Each attribute of the config read once: every read is a call that the GL library checks
-    // on its own (the config looked up among all of the screen's), and a server offers hundreds
-    // of configs.
-    PIXELFORMATDESCRIPTOR describe(GLXFBConfig config) const {
-        const auto read = [this, config](int name) { return attribute(config, name); };
-        PIXELFORMATDESCRIPTOR description{};
-        description.nSize = sizeof(PIXELFORMATDESCRIPTOR);
-        description.nVersion = 1;
-        const int renderType = read(GLX_RENDER_TYPE);
-        const auto visualId = static_cast<VisualID>(read(GLX_VISUAL_ID));
-        const XVisualInfo* visual = visualId != 0 ? x11.visual(visualId) : nullptr;
-        if ((renderType & (GLX_RGBA_BIT | GLX_COLOR_INDEX_BIT)) != 0)
-            description.dwFlags |= PFD_SUPPORT_OPENGL;
-        if ((read(GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) != 0 && x11.windowCapable(visual))
-            description.dwFlags |= PFD_DRAW_TO_WINDOW;
-        if (read(GLX_DOUBLEBUFFER) != 0)
-            description.dwFlags |= PFD_DOUBLEBUFFER;
-        if (read(GLX_STEREO) != 0)
-            description.dwFlags |= PFD_STEREO;
-        if (read(GLX_CONFIG_CAVEAT) == GLX_SLOW_CONFIG)
-            description.dwFlags |= PFD_GENERIC_FORMAT;
-        description.iPixelType =
-            (renderType & GLX_RGBA_BIT) != 0 ? PFD_TYPE_RGBA : PFD_TYPE_COLORINDEX;
-        const int red = read(GLX_RED_SIZE);
-        const int green = read(GLX_GREEN_SIZE);
-        const int blue = read(GLX_BLUE_SIZE);
-        description.cColorBits = glxCount(
-            description.iPixelType == PFD_TYPE_RGBA ? red + green + blue : read(GLX_BUFFER_SIZE));
-        description.cRedBits = glxCount(red);
-        description.cGreenBits = glxCount(green);
-        description.cBlueBits = glxCount(blue);
-        description.cAlphaBits = glxCount(read(GLX_ALPHA_SIZE));
-        x11.describeShifts(visualId, &description);
-        const int accumRed = read(GLX_ACCUM_RED_SIZE);
-        const int accumGreen = read(GLX_ACCUM_GREEN_SIZE);
-        const int accumBlue = read(GLX_ACCUM_BLUE_SIZE);
-        const int accumAlpha = read(GLX_ACCUM_ALPHA_SIZE);
-        description.cAccumBits = glxCount(accumRed + accumGreen + accumBlue + accumAlpha);
-        description.cAccumRedBits = glxCount(accumRed);
-        description.cAccumGreenBits = glxCount(accumGreen);
-        description.cAccumBlueBits = glxCount(accumBlue);
-        description.cAccumAlphaBits = glxCount(accumAlpha);
-        description.cDepthBits = glxCount(read(GLX_DEPTH_SIZE));
-        description.cStencilBits = glxCount(read(GLX_STENCIL_SIZE));
-        description.cAuxBuffers = glxCount(read(GLX_AUX_BUFFERS));
-        const int level = read(GLX_LEVEL);
-        description.iLayerType =
-            level == 0 ? PFD_MAIN_PLANE : (level > 0 ? PFD_OVERLAY_PLANE : PFD_UNDERLAY_PLANE);
-        return description;
     }
 
     int indexOf(GLXFBConfig config) const {
