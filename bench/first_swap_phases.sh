@@ -61,6 +61,13 @@ for preset in "${presets[@]}"; do
     XDG_CONFIG_HOME="$work/$preset" "$build/bench/preset_store" "$preset" ;;
   esac
 done
+# Frames back to back, as every benchmark draws them, for the builds that know --unpaced (an
+# older build draws so anyway).
+declare -A unpaced
+for entry in "${builds[@]}"; do
+  unpaced[${entry%%=*}]=""
+  if "${entry#*=}" --help 2>&1 | grep -q -- --unpaced; then unpaced[${entry%%=*}]=--unpaced; fi
+done
 for round in $(seq "$rounds"); do
   # The floor's first lit, textured frame (bench/gl_floor.cpp), once a round.
   START_PHASES_OUT="$work/floor.quad-once" SWAP_COUNTER_LAUNCH_NS="$(date +%s%N)" \
@@ -71,8 +78,8 @@ for round in $(seq "$rounds"); do
       name=${entry%%=*} binary=${entry#*=}
       XDG_CONFIG_HOME="$work/$preset" START_PHASES_OUT="$work/$preset.$name" \
         SWAP_COUNTER_LAUNCH_NS="$(date +%s%N)" LD_PRELOAD="$build/bench/libstart_phases.so" \
-        timeout 60 taskset -c "$cores" "$binary" /s --seed 1 --frames 1 >/dev/null 2>&1 \
-        </dev/null || true
+        timeout 60 taskset -c "$cores" "$binary" /s --seed 1 --frames 1 ${unpaced[$name]} \
+        >/dev/null 2>&1 </dev/null || true
     done
   done
 done
