@@ -256,11 +256,15 @@ void markHidden(std::vector<MemberRun>& runs) {
     }
 }
 
+// A killed run counts as ended at once: the kernel's tear-down of a large process can take
+// longer than the group's second, and the group does not wait for it.
 void killShowing(std::vector<MemberRun>& runs) {
     for (MemberRun& run : runs) {
         if (!run.ended && !run.hidden) {
             kill(run.pid, SIGKILL);
             run.killed = true;
+            run.ended = true;
+            run.status = kExitSignalBase + SIGKILL;
         }
     }
 }
