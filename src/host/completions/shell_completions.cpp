@@ -94,18 +94,18 @@ std::string zshValueSpec(const ScrnsaveOptionRow& row) {
     return "";
 }
 
-std::string zshSpecs(const CompletedProgram& program) {
-    std::string specs;
+std::string zshArguments(const CompletedProgram& program) {
+    std::string arguments;
     for (const ScrnsaveOptionRow& row : program.rows) {
         for (const std::string& spelling : typedSpellings(row)) {
-            const std::string spec =
+            const std::string argument =
                 spelling + "[" + zshEscaped(shortHelp(row.help)) + "]" + zshValueSpec(row);
-            specs += "      " + singleQuoted(spec) + "\n";
+            arguments += "      " + singleQuoted(argument) + "\n";
         }
     }
     if (!program.letters.empty())
-        specs += "      " + singleQuoted("1:mode:(" + joined(program.letters) + ")") + "\n";
-    return specs;
+        arguments += "      " + singleQuoted("1:mode:(" + joined(program.letters) + ")") + "\n";
+    return arguments;
 }
 
 } // namespace
@@ -181,13 +181,13 @@ std::string zshCompletion(const std::vector<CompletedProgram>& programs) {
     std::string arms;
     for (const CompletedProgram& program : programs) {
         names += " " + program.name;
-        arms += "  " + program.name + ")\n    specs=(\n" + zshSpecs(program) + "    ) ;;\n";
+        arms += "  " + program.name + ")\n    option_rules=(\n" + zshArguments(program) + "    ) ;;\n";
     }
     return "#compdef" + names + "\n# Zsh completion of the options of" + names +
            ", written from their option tables when they were built.\n"
-           "local -a specs\n"
+           "local -a option_rules\n"
            "case $service in\n" +
            arms +
            "esac\n"
-           "_arguments -S : $specs\n";
+           "_arguments -S : $option_rules\n";
 }
