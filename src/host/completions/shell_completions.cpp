@@ -181,7 +181,8 @@ std::string zshCompletion(const std::vector<CompletedProgram>& programs) {
     std::string arms;
     for (const CompletedProgram& program : programs) {
         names += " " + program.name;
-        arms += "  " + program.name + ")\n    option_rules=(\n" + zshArguments(program) + "    ) ;;\n";
+        arms +=
+            "  " + program.name + ")\n    option_rules=(\n" + zshArguments(program) + "    ) ;;\n";
     }
     return "#compdef" + names + "\n# Zsh completion of the options of" + names +
            ", written from their option tables when they were built.\n"
