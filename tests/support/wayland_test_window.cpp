@@ -128,10 +128,15 @@ const wl_pointer_listener pointerListener = {
 };
 
 // The keyboard and the pointer come and go with the seat's devices: a seat with no keyboard
-// gets one when a virtual keyboard is made.
+// gets one when a virtual keyboard is made, and the compositor stops using the old wl_keyboard
+// when the last one goes (each wtype is a keyboard of its own), so it is taken anew.
 const wl_seat_listener seatListener = {
     [](void* data, wl_seat* seat, std::uint32_t capabilities) {
         auto& connection = *static_cast<Connection*>(data);
+        if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) == 0 && connection.keyboard != nullptr) {
+            wl_keyboard_release(connection.keyboard);
+            connection.keyboard = nullptr;
+        }
         if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0 && connection.keyboard == nullptr) {
             connection.keyboard = wl_seat_get_keyboard(seat);
             wl_keyboard_add_listener(connection.keyboard, &keyboardListener, &connection);
