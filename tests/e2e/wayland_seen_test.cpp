@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -132,6 +133,10 @@ struct Motion {
     double dx;
     double dy;
 };
+
+void PrintTo(const Motion& motion, std::ostream* out) {
+    *out << motion.name;
+}
 
 class WaylandSeenMotion : public WaylandSeen, public ::testing::WithParamInterface<Motion> {};
 
