@@ -327,15 +327,15 @@ TEST_P(WaylandRunResize, TheFramesFollowTheSurfacesNewSize) {
     EXPECT_EQ(frame.height, newHeight);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Surfaces, WaylandRunResize,
-    ::testing::Values(ResizeCase{"full screen", {"/s"}, 400, 300},
-                      ResizeCase{"window", {"--window"}, 400, 300},
-                      ResizeCase{"full screen taller only", {"/s"}, kWidth, 300},
-                      ResizeCase{"window of its own aspect taller only",
-                                 {"--window", "--aspect", "window"},
-                                 kWidth,
-                                 300}));
+INSTANTIATE_TEST_SUITE_P(Surfaces, WaylandRunResize,
+                         ::testing::Values(ResizeCase{"full screen", {"/s"}, 400, 300},
+                                           ResizeCase{"window", {"--window"}, 400, 300},
+                                           ResizeCase{
+                                               "full screen taller only", {"/s"}, kWidth, 300},
+                                           ResizeCase{"window of its own aspect taller only",
+                                                      {"--window", "--aspect", "window"},
+                                                      kWidth,
+                                                      300}));
 
 TEST_F(WaylandRun, TheDesktopIsBackBeforeTheSettingsAreWritten) {
     const std::string original = largeStore("REGEDIT4\n", 500000);

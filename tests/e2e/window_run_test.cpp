@@ -139,7 +139,8 @@ TEST_F(WindowRun, GeometrySizesAndPlacesTheWindowAsTheHacksDo) {
          kScreenHeight - 220,
          USSize | USPosition,
          SouthEastGravity},
-        // Each sign counts its own offset: from the right and the top, from the left and the bottom.
+        // Each sign counts its own offset: -X+Y from the right and the top, +X-Y from the left
+        // and the bottom.
         {{"-geometry", "300x200-10+20"},
          300,
          200,
