@@ -22,11 +22,13 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -44,6 +46,55 @@ constexpr milliseconds kPollStep{20};
 constexpr const char* kDialogTitle = "Quorvane Configuration";
 constexpr const char* kOwnerRefused = "quorvane: /c:ID is X11 (XScreenSaver) only; under Wayland, "
                                       "open the configuration dialog with /c\n";
+
+// A virtual keyboard that stays for the whole test: a wtype that types one Shift, then waits an
+// hour. The seat then keeps a keyboard, and the dialog binds its wl_keyboard once, when it
+// starts. Each key a test types comes through a wtype of its own that comes and goes beside it;
+// without this one the seat's only keyboard came and went with each of them, and now and then
+// the dialog answered no key after one that it had missed.
+class StandingKeyboard {
+  public:
+    explicit StandingKeyboard(const SwayServer& sway) {
+        const auto environment = sway.clientEnvironment();
+        process = fork();
+        if (process == 0) {
+            for (const auto& [name, value] : environment) {
+                if (value)
+                    setenv(name.c_str(), value->c_str(), 1);
+                else
+                    unsetenv(name.c_str());
+            }
+            execlp("wtype", "wtype", "-k", "Shift_L", "-s", "3600000", "-k", "Shift_L",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+        std::string inputs;
+        while (process > 0 && std::chrono::steady_clock::now() < deadline) {
+            inputs.clear();
+            if (sway.runClient({"swaymsg", "-t", "get_inputs"}, &inputs) &&
+                inputs.find("\"keyboard\"") != std::string::npos) {
+                standing = true;
+                return;
+            }
+            std::this_thread::sleep_for(kPollStep);
+        }
+    }
+    ~StandingKeyboard() {
+        if (process > 0) {
+            kill(process, SIGKILL);
+            waitpid(process, nullptr, 0);
+        }
+    }
+    StandingKeyboard(const StandingKeyboard&) = delete;
+    StandingKeyboard& operator=(const StandingKeyboard&) = delete;
+
+    bool ready() const { return standing; }
+
+  private:
+    pid_t process = -1;
+    bool standing = false;
+};
 
 // Qt's platform plugins as they are without the package qt6-wayland: a copy of Qt's platforms
 // folder without the plugins that package installs, mounted over the folder in a mount
@@ -87,7 +138,10 @@ class PluginsWithoutWayland {
 
 class WaylandConfigurationRun : public testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(sway.started()) << sway.failure(); }
+    void SetUp() override {
+        ASSERT_TRUE(sway.started()) << sway.failure();
+        ASSERT_TRUE(keyboard.ready()) << "no virtual keyboard for the tests (is wtype installed?)";
+    }
 
     // The dialog as a client of the compositor, with QT_QPA_PLATFORM unset and, unless the test
     // gives one, no DISPLAY. Its runtime folder is one of the test's own (the socket is named by
@@ -152,6 +206,7 @@ class WaylandConfigurationRun : public testing::Test {
     }
 
     SwayServer sway{kWidth, kHeight};
+    StandingKeyboard keyboard{sway};
     TempFolder runtime{"quorvane-dialog-runtime"};
     TempConfigHome config;
 };
@@ -283,8 +338,10 @@ TEST_P(WaylandConfigurationPluginElsewhere, IsFoundWhereQtLooksForIt) {
                         plugins.launcher());
     ASSERT_TRUE(swayShows(nativeWindow(kDialogTitle))) << "no native Wayland dialog came up\n"
                                                        << dialog->errorOutput();
-    ASSERT_TRUE(typeUntil("Escape", [&dialog] { return !dialog->running(); }))
-        << "the dialog did not end";
+    // Closed as its close box does, so that what is checked here is only where the plugin was
+    // found; the keys that end the dialog have tests of their own above.
+    ASSERT_TRUE(sway.command(nativeWindow(kDialogTitle) + " kill"));
+    ASSERT_TRUE(dialog->waitForExit(kHangLimit)) << "the dialog did not end";
     EXPECT_EQ(dialog->exitCode(), 0) << dialog->errorOutput();
 }
 

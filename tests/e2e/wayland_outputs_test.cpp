@@ -296,6 +296,35 @@ TEST_F(WaylandOutputs, ARunThatEndsWithoutInputEndsAlone) {
     EXPECT_TRUE(desktopBackOn(kFirst, firstDesktop));
 }
 
+// Whether a process has ended: gone, or a zombie its new parent has not reaped yet.
+bool processEnded(pid_t process) {
+    std::ifstream file("/proc/" + std::to_string(process) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t nameEnd = stat.rfind(')');
+    return nameEnd == std::string::npos || stat.compare(nameEnd, 3, ") Z") == 0;
+}
+
+// SIGKILL leaves the group no time to end its runs: each follows it by itself.
+TEST_F(WaylandOutputs, TheGroupKilledTakesEveryRunAndItsSurfaceWithIt) {
+    auto saver = start({"/s"});
+    ASSERT_TRUE(bothCovered()) << saver->errorOutput();
+    const std::vector<pid_t> runs = childrenOf(saver->pid());
+    ASSERT_EQ(runs.size(), 2U);
+    saver->signal(SIGKILL);
+    ASSERT_TRUE(saver->waitForExit(kHangLimit));
+    const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+    const auto allEnded = [&runs] { return std::all_of(runs.begin(), runs.end(), processEnded); };
+    while (!allEnded() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kPollStep);
+    EXPECT_TRUE(allEnded()) << "a run outlived its group";
+    EXPECT_TRUE(desktopBackOn(kFirst, firstDesktop)) << "the first output's surface stayed";
+    EXPECT_TRUE(desktopBackOn(second, secondDesktop)) << "the second output's surface stayed";
+    for (const pid_t run : runs) {
+        if (!processEnded(run))
+            kill(run, SIGKILL);
+    }
+}
+
 TEST_F(WaylandOutputs, TheScreenshotIsTheFirstOutputsAndEveryRunEndsAfterItsFrames) {
     TemporaryFile shot(".png");
     auto saver = start({"/s", "--preset", "Wave1", "--frames", "20", "--screenshot", shot.path()});

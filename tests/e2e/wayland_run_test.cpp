@@ -280,6 +280,7 @@ TEST_F(WaylandRun, TheWindowsCloseButtonEndsIt) {
 struct ResizeCase {
     const char* name;
     std::vector<std::string> arguments;
+    int newWidth, newHeight; // the output's new mode
 };
 
 void PrintTo(const ResizeCase& resize, std::ostream* out) {
@@ -288,11 +289,12 @@ void PrintTo(const ResizeCase& resize, std::ostream* out) {
 
 class WaylandRunResize : public WaylandRun, public ::testing::WithParamInterface<ResizeCase> {};
 
-// The output grows: the layer surface, and the tiled window without a border that fills it,
-// are configured to its new size, and the frames after that are of that size.
+// The output grows, or only grows taller: the layer surface, and the tiled window without a
+// border that fills it, are configured to its new size, and the frames after that are of that
+// size.
 TEST_P(WaylandRunResize, TheFramesFollowTheSurfacesNewSize) {
-    constexpr int newWidth = 400;
-    constexpr int newHeight = 300;
+    const int newWidth = GetParam().newWidth;
+    const int newHeight = GetParam().newHeight;
     ASSERT_TRUE(sway.command("default_border none"));
     TemporaryFile shot(".png");
     std::vector<std::string> arguments = GetParam().arguments;
@@ -308,7 +310,8 @@ TEST_P(WaylandRunResize, TheFramesFollowTheSurfacesNewSize) {
     const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
     while (changes < 2 && std::chrono::steady_clock::now() < deadline) {
         RgbPicture shown;
-        if (grabSwayOutput(sway, kOutput, shown) && shown.width == newWidth) {
+        if (grabSwayOutput(sway, kOutput, shown) && shown.width == newWidth &&
+            shown.height == newHeight) {
             if (!before.empty() && shown.rgb != before.rgb)
                 ++changes;
             before = std::move(shown);
@@ -325,8 +328,14 @@ TEST_P(WaylandRunResize, TheFramesFollowTheSurfacesNewSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, WaylandRunResize,
-                         ::testing::Values(ResizeCase{"full screen", {"/s"}},
-                                           ResizeCase{"window", {"--window"}}));
+                         ::testing::Values(ResizeCase{"full screen", {"/s"}, 400, 300},
+                                           ResizeCase{"window", {"--window"}, 400, 300},
+                                           ResizeCase{
+                                               "full screen taller only", {"/s"}, kWidth, 300},
+                                           ResizeCase{"window of its own aspect taller only",
+                                                      {"--window", "--aspect", "window"},
+                                                      kWidth,
+                                                      300}));
 
 TEST_F(WaylandRun, TheDesktopIsBackBeforeTheSettingsAreWritten) {
     const std::string original = largeStore("REGEDIT4\n", 500000);

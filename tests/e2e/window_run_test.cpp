@@ -127,18 +127,42 @@ TEST_F(WindowRun, GeometrySizesAndPlacesTheWindowAsTheHacksDo) {
         std::vector<std::string> arguments;
         int width, height, x, y;
         long userHints; // the size and place a window manager is asked to keep
+        int gravity;    // the corner the place is counted from; 0 for no place given
     };
     const Placement placements[] = {
-        {{"-geometry", "640x480+10+20"}, 640, 480, 10, 20, USSize | USPosition},
-        {{"--geometry", "800x600"}, 800, 600, 0, 0, USSize},
+        {{"-geometry", "640x480+10+20"}, 640, 480, 10, 20, USSize | USPosition, NorthWestGravity},
+        {{"--geometry", "800x600"}, 800, 600, 0, 0, USSize, 0},
         {{"-geometry", "300x200-10-20"},
          300,
          200,
          kScreenWidth - 310,
          kScreenHeight - 220,
-         USSize | USPosition},
-        {{"-geometry", "4000x3000+0+0"}, kScreenWidth, kScreenHeight, 0, 0, USSize | USPosition},
-        {{"-install", "-visual", "default"}, kWindowWidth, kWindowHeight, 0, 0, 0},
+         USSize | USPosition,
+         SouthEastGravity},
+        // Each sign counts its own offset: -X+Y from the right and the top, +X-Y from the left
+        // and the bottom.
+        {{"-geometry", "300x200-10+20"},
+         300,
+         200,
+         kScreenWidth - 310,
+         20,
+         USSize | USPosition,
+         NorthEastGravity},
+        {{"-geometry", "300x200+10-20"},
+         300,
+         200,
+         10,
+         kScreenHeight - 220,
+         USSize | USPosition,
+         SouthWestGravity},
+        {{"-geometry", "4000x3000+0+0"},
+         kScreenWidth,
+         kScreenHeight,
+         0,
+         0,
+         USSize | USPosition,
+         NorthWestGravity},
+        {{"-install", "-visual", "default"}, kWindowWidth, kWindowHeight, 0, 0, 0, 0},
     };
     for (const Placement& placement : placements) {
         SCOPED_TRACE(placement.arguments.back());
@@ -155,6 +179,10 @@ TEST_F(WindowRun, GeometrySizesAndPlacesTheWindowAsTheHacksDo) {
         long supplied = 0;
         ASSERT_NE(XGetWMNormalHints(display, window, &hints, &supplied), 0);
         EXPECT_EQ(hints.flags & (USSize | USPosition), placement.userHints);
+        EXPECT_EQ((hints.flags & PWinGravity) != 0, placement.gravity != 0);
+        if ((hints.flags & PWinGravity) != 0) {
+            EXPECT_EQ(hints.win_gravity, placement.gravity);
+        }
         sendKey(display, window, XK_Escape);
         ASSERT_TRUE(saver.waitForExit(kHangLimit));
         EXPECT_EQ(saver.exitCode(), 0) << saver.errorOutput();
