@@ -11,11 +11,6 @@
 
 namespace {
 
-constexpr BYTE kChannelBits = 8;
-// An opaque eight-bit config's pixels are XRGB8888: red in the high byte of the colour's three.
-constexpr BYTE kRedShift = 16;
-constexpr BYTE kGreenShift = 8;
-
 class EglPbuffer final : public EglNativeSurface {
   public:
     EglPbuffer(int runWidth, int runHeight) : width(runWidth), height(runHeight) {}
@@ -32,16 +27,11 @@ class EglPbuffer final : public EglNativeSurface {
     EGLint surfaceBit() const override { return EGL_PBUFFER_BIT; }
 
     bool drawCapable(EGLint, const PIXELFORMATDESCRIPTOR& sized) const override {
-        return sized.cRedBits == kChannelBits && sized.cGreenBits == kChannelBits &&
-               sized.cBlueBits == kChannelBits && sized.cAlphaBits == 0;
+        return eglOpaqueEightBitConfig(sized);
     }
 
     void shifts(EGLint, PIXELFORMATDESCRIPTOR* description) const override {
-        if (!drawCapable(0, *description))
-            return;
-        description->cRedShift = kRedShift;
-        description->cGreenShift = kGreenShift;
-        description->cBlueShift = 0;
+        eglDescribeXrgbShifts(description);
     }
 
     EGLSurface create(EGLDisplay display, EGLConfig config, EGLint, int surfaceWidth,

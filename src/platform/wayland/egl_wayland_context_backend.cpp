@@ -15,11 +15,6 @@
 
 namespace {
 
-constexpr BYTE kChannelBits = 8;
-// An opaque eight-bit config's surface is XRGB8888: red in the high byte of the colour's three.
-constexpr BYTE kRedShift = 16;
-constexpr BYTE kGreenShift = 8;
-
 class EglWaylandWindow final : public EglNativeSurface {
   public:
     EglWaylandWindow(wl_display* connection, const WaylandSurfaceSize& configured)
@@ -38,16 +33,11 @@ class EglWaylandWindow final : public EglNativeSurface {
     EGLint surfaceBit() const override { return EGL_WINDOW_BIT; }
 
     bool drawCapable(EGLint, const PIXELFORMATDESCRIPTOR& sized) const override {
-        return sized.cRedBits == kChannelBits && sized.cGreenBits == kChannelBits &&
-               sized.cBlueBits == kChannelBits && sized.cAlphaBits == 0;
+        return eglOpaqueEightBitConfig(sized);
     }
 
     void shifts(EGLint, PIXELFORMATDESCRIPTOR* description) const override {
-        if (!drawCapable(0, *description))
-            return;
-        description->cRedShift = kRedShift;
-        description->cGreenShift = kGreenShift;
-        description->cBlueShift = 0;
+        eglDescribeXrgbShifts(description);
     }
 
     EGLSurface create(EGLDisplay eglDisplay, EGLConfig config, EGLint, int width,

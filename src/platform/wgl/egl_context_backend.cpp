@@ -197,3 +197,24 @@ std::unique_ptr<GlContextBackend> eglOpenContextBackend(EGLenum platform, void* 
         return nullptr;
     return std::make_unique<EglContextBackend>(display, std::move(native));
 }
+
+namespace {
+
+constexpr BYTE kOpaqueChannelBits = 8;
+constexpr BYTE kXrgbRedShift = 16;
+constexpr BYTE kXrgbGreenShift = 8;
+
+} // namespace
+
+bool eglOpaqueEightBitConfig(const PIXELFORMATDESCRIPTOR& sized) {
+    return sized.cRedBits == kOpaqueChannelBits && sized.cGreenBits == kOpaqueChannelBits &&
+           sized.cBlueBits == kOpaqueChannelBits && sized.cAlphaBits == 0;
+}
+
+void eglDescribeXrgbShifts(PIXELFORMATDESCRIPTOR* description) {
+    if (!eglOpaqueEightBitConfig(*description))
+        return;
+    description->cRedShift = kXrgbRedShift;
+    description->cGreenShift = kXrgbGreenShift;
+    description->cBlueShift = 0;
+}

@@ -44,6 +44,12 @@ class EglNativeSurface {
     virtual bool swapsWithoutInterval() const = 0;
 };
 
+// For back ends whose configs name no native visual (Wayland, headless): only the opaque
+// eight-bit configs, XRGB8888, can be drawn to as a Win32 desktop's window is, and their shifts
+// put red in the high byte of the colour's three.
+bool eglOpaqueEightBitConfig(const PIXELFORMATDESCRIPTOR& sized);
+void eglDescribeXrgbShifts(PIXELFORMATDESCRIPTOR* description);
+
 // The back end on the EGL display of platform (EGL_PLATFORM_X11_KHR, EGL_PLATFORM_WAYLAND_KHR,
 // EGL_PLATFORM_SURFACELESS_MESA) for nativeDisplay, initialised here and terminated when the
 // back end goes (before the native side, which may own the display's connection); nullptr, with
